@@ -1,0 +1,48 @@
+# Helpers shared by every folder's CMakeLists.
+
+# Compile settings for the project's own code (not for dependencies).
+function(vx_project_settings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_definitions(${target} PRIVATE
+    UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+endfunction()
+
+# vx_add_library(<target> [SOURCES ...] [DEPS ...])
+# A folder's library: the listed sources, or when none are listed every *.cc of
+# the folder that is not a test. The repository root is the include root, so
+# headers are included as "platform/text_utilities.h".
+function(vx_add_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+    list(FILTER ARG_SOURCES EXCLUDE REGEX "_test\\.cc$")
+  endif()
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  vx_project_settings(${target})
+endfunction()
+
+# vx_add_tests([DEPS ...] [ENVIRONMENT ...])
+# One GoogleTest executable and one CTest test for each *_test.cc of the folder,
+# run under Wine. Tests run with the folder's test data folder as working directory.
+function(vx_add_tests)
+  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "." prefix "${folder}")
+  foreach(source IN LISTS tests)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    # A test that defines its own main() keeps it: the linker then takes none from gmock_main.
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} vx::gmock_main)
+    target_compile_definitions(${name} PRIVATE
+      VX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    vx_project_settings(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${prefix}.${name} COMMAND ${name})
+    if(ARG_ENVIRONMENT)
+      set_tests_properties(${prefix}.${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+  endforeach()
+endfunction()
