@@ -7,15 +7,29 @@ function(vx_project_settings target)
     UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 endfunction()
 
-# vx_add_library(<target> [SOURCES ...] [DEPS ...])
-# A folder's library: the listed sources, or when none are listed every *.cc of
-# the folder that is not a test. The repository root is the include root, so
-# headers are included as "platform/text_utilities.h".
+# vx_add_library(<target> [SOURCES ...] [GLOB pattern...] [EXCLUDE regex] [DEPS ...])
+# A folder's library: the listed sources, or else the folder's files matching
+# GLOB (default *.cc) less tests and what EXCLUDE matches. A folder with no
+# sources yet gives an interface library, so the tree configures while it grows.
+# The repository root is the include root: "platform/text_utilities.h".
 function(vx_add_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "SOURCES;GLOB;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
-    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+    if(NOT ARG_GLOB)
+      set(ARG_GLOB *.cc)
+    endif()
+    list(TRANSFORM ARG_GLOB PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${ARG_GLOB})
     list(FILTER ARG_SOURCES EXCLUDE REGEX "_test\\.cc$")
+    if(ARG_EXCLUDE)
+      list(FILTER ARG_SOURCES EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
+  endif()
+  if(NOT ARG_SOURCES)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    return()
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
