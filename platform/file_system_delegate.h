@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-class IndexedArchiveData;
+#include "storage/indexed_archive_data.h"
 
 // One file to fetch: the URL and the destination file (its folder must exist).
 struct VXDownloadRequest {
