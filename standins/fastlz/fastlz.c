@@ -1,0 +1,166 @@
+#include "fastlz.h"
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+/*
+ * Instruction forms, by the top three bits T of the opcode byte C:
+ *   T = 0      literal run of (C & 31) + 1 bytes, which follow.
+ *   T = 1..6   match of T + 2 bytes; one byte B follows.
+ *   T = 7      long match. Level 1: one byte E, then B; length 9 + E.
+ *              Level 2: bytes summed while they are 255 (the first smaller one
+ *              ends the sum), then B; length 9 + sum.
+ * A match copies from distance ((C & 31) << 8) + B + 1 back in the output.
+ * Level 2 alone: when C & 31 is 31 and B is 255, two more bytes (high first)
+ * give D and the distance is D + 8192.
+ */
+
+enum {
+  kMaxLiteralRun = 32,
+  kMinMatch = 3,
+  kShortMatchLimit = 8,
+  kLevel1MaxMatch = 264,
+  kLevel1MaxDistance = 8192,
+  kLevel2NearLimit = 8191,
+  kLevel2FarBase = 8192,
+  kLevel2MaxDistance = 8192 + 65535,
+  kMinFarMatch = 5,
+  kHashBits = 14
+};
+
+static uint32_t Hash3(const uint8_t* p) {
+  uint32_t v = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16);
+  return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+static uint8_t* EmitLiterals(uint8_t* op, const uint8_t* from, size_t count) {
+  while (count > 0) {
+    size_t run = count < kMaxLiteralRun ? count : kMaxLiteralRun;
+    *op++ = (uint8_t)(run - 1);
+    memcpy(op, from, run);
+    op += run;
+    from += run;
+    count -= run;
+  }
+  return op;
+}
+
+static uint8_t* EmitMatch(uint8_t* op, int level, size_t length, size_t distance) {
+  int far = level == 2 && distance > kLevel2NearLimit;
+  size_t code = far ? (31u << 8) | 255u : distance - 1;
+  if (length <= kShortMatchLimit) {
+    *op++ = (uint8_t)(((length - 2) << 5) | (code >> 8));
+  } else {
+    size_t extra = length - 9;
+    *op++ = (uint8_t)((7u << 5) | (code >> 8));
+    if (level == 2) {
+      for (; extra >= 255; extra -= 255) *op++ = 255;
+    }
+    *op++ = (uint8_t)extra;
+  }
+  *op++ = (uint8_t)(code & 255);
+  if (far) {
+    size_t d = distance - kLevel2FarBase;
+    *op++ = (uint8_t)(d >> 8);
+    *op++ = (uint8_t)(d & 255);
+  }
+  return op;
+}
+
+int fastlz_compress_level(int level, const void* input, int length, void* output) {
+  if ((level != 1 && level != 2) || length <= 0) return 0;
+  const uint8_t* in = (const uint8_t*)input;
+  uint8_t* out = (uint8_t*)output;
+  uint8_t* op = out;
+  size_t n = (size_t)length;
+  size_t max_distance = level == 1 ? kLevel1MaxDistance : kLevel2MaxDistance;
+  uint32_t table[1u << kHashBits];
+  memset(table, 0, sizeof table);
+
+  size_t anchor = 0;
+  size_t pos = 1;
+  while (pos + kMinMatch <= n) {
+    uint32_t h = Hash3(in + pos);
+    size_t candidate = table[h];
+    table[h] = (uint32_t)pos;
+    size_t distance = pos - candidate;
+    if (distance > max_distance || memcmp(in + candidate, in + pos, kMinMatch) != 0) {
+      ++pos;
+      continue;
+    }
+    size_t limit = n - pos;
+    if (level == 1 && limit > kLevel1MaxMatch) limit = kLevel1MaxMatch;
+    size_t length_found = kMinMatch;
+    while (length_found < limit && in[candidate + length_found] == in[pos + length_found]) {
+      ++length_found;
+    }
+    if (level == 2 && distance > kLevel2NearLimit && length_found < kMinFarMatch) {
+      ++pos;
+      continue;
+    }
+    op = EmitLiterals(op, in + anchor, pos - anchor);
+    op = EmitMatch(op, level, length_found, distance);
+    pos += length_found;
+    anchor = pos;
+    if (pos + kMinMatch <= n) table[Hash3(in + pos - 1)] = (uint32_t)(pos - 1);
+  }
+  op = EmitLiterals(op, in + anchor, n - anchor);
+  if (level == 2) out[0] |= (uint8_t)(1u << 5);
+  return (int)(op - out);
+}
+
+int fastlz_decompress(const void* input, int length, void* output, int maxout) {
+  if (length <= 0 || maxout <= 0) return 0;
+  const uint8_t* ip = (const uint8_t*)input;
+  const uint8_t* ip_end = ip + length;
+  uint8_t* out = (uint8_t*)output;
+  uint8_t* op = out;
+  uint8_t* op_end = out + maxout;
+  int level = (*ip >> 5) + 1;
+  if (level != 1 && level != 2) return 0;
+
+  size_t ctrl = *ip++ & 31u;
+  for (;;) {
+    if (ctrl < 32) {
+      size_t run = ctrl + 1;
+      if ((size_t)(ip_end - ip) < run || (size_t)(op_end - op) < run) return 0;
+      memcpy(op, ip, run);
+      ip += run;
+      op += run;
+    } else {
+      size_t room = (size_t)(op_end - op);
+      size_t match = (ctrl >> 5) + 2;
+      size_t offset = (ctrl & 31u) << 8;
+      if (match == 9) {
+        size_t code;
+        do {
+          if (ip >= ip_end) return 0;
+          code = *ip++;
+          match += code;
+          if (match > room) return 0;
+        } while (level == 2 && code == 255);
+      }
+      if (ip >= ip_end) return 0;
+      size_t low = *ip++;
+      size_t distance = offset + low + 1;
+      if (level == 2 && low == 255 && offset == (31u << 8)) {
+        if (ip_end - ip < 2) return 0;
+        distance = (((size_t)ip[0] << 8) | ip[1]) + kLevel2FarBase;
+        ip += 2;
+      }
+      if (distance > (size_t)(op - out) || match > room) return 0;
+      const uint8_t* ref = op - distance;
+      if (distance >= match) {
+        memcpy(op, ref, match);
+        op += match;
+      } else {
+        /* Overlapping copy repeats the last distance bytes. */
+        for (size_t i = 0; i < match; ++i) *op++ = *ref++;
+      }
+    }
+    if (ip >= ip_end) break;
+    ctrl = *ip++;
+  }
+  return (int)(op - out);
+}
