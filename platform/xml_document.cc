@@ -1,0 +1,103 @@
+#include "platform/xml_document.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <tinyxml2.h>
+#include <utility>
+
+#include "platform/encoding_utilities.h"
+#include "platform/file_replace.h"
+
+namespace PLLibrary {
+namespace {
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(file, &size) != 0;
+  if (ok) bytes.assign(static_cast<std::size_t>(size.QuadPart), '\0');
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD read = 0;
+    ok = ReadFile(file, &bytes[done], wanted, &read, nullptr) != 0 && read > 0;
+    done += read;
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+std::unique_ptr<PLXmlElement> CopyElement(const tinyxml2::XMLElement& source) {
+  const char* text = source.GetText();
+  auto element = std::make_unique<PLXmlElement>(source.Name(), text ? text : "");
+  for (const tinyxml2::XMLElement* child = source.FirstChildElement(); child;
+       child = child->NextSiblingElement()) {
+    element->AddChild(CopyElement(*child));
+  }
+  for (const tinyxml2::XMLAttribute* attribute = source.FirstAttribute(); attribute;
+       attribute = attribute->Next()) {
+    element->AddAttributeWithValue(attribute->Name(), attribute->Value());
+  }
+  return element;
+}
+
+void Fail(XmlError& error, std::int32_t code, const std::string& message) {
+  error.code = code;
+  error.message = message;
+}
+
+}  // namespace
+
+PLXmlDocument::PLXmlDocument(std::unique_ptr<PLXmlElement> root) : _root(std::move(root)) {}
+
+PLXmlDocument::~PLXmlDocument() = default;
+
+std::unique_ptr<PLXmlDocument> PLXmlDocument::LoadFile(const std::string& path,
+                                                       XmlError& error) {
+  std::string text;
+  if (!ReadWholeFile(Utf8ToWide(path), text)) {
+    Fail(error, 7, "Could not open file for reading: " + path);
+    return nullptr;
+  }
+  return Parse(text, error);
+}
+
+std::unique_ptr<PLXmlDocument> PLXmlDocument::Parse(const std::string& text, XmlError& error) {
+  const std::string sanitized = SanitizeUtf8(text);
+  if (sanitized.compare(0, 5, "<?xml") != 0) {
+    Fail(error, 1, "XML Document does not begin with xml declaration");
+    return nullptr;
+  }
+  tinyxml2::XMLDocument parsed(true, tinyxml2::PRESERVE_WHITESPACE);
+  const tinyxml2::XMLElement* root = nullptr;
+  if (parsed.Parse(sanitized.data(), sanitized.size()) == tinyxml2::XML_SUCCESS) {
+    root = parsed.FirstChildElement();
+  }
+  // A declaration with nothing after it parses, but gives no document.
+  if (!root) {
+    Fail(error, 1, "XML Document could not be parsed correctly");
+    return nullptr;
+  }
+  return std::make_unique<PLXmlDocument>(CopyElement(*root));
+}
+
+std::string PLXmlDocument::ToString() const {
+  return kDeclaration + _root->Serialize(0);
+}
+
+bool PLXmlDocument::SaveFile(const std::string& path, XmlError& error) const {
+  const std::string text = ToString();
+  if (!ReplaceFileWithBytes(path, text.data(), text.size())) {
+    Fail(error, 7, "Could not open file for writing: " + path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace PLLibrary

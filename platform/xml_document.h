@@ -1,0 +1,63 @@
+// XML document model: a small owned tree of elements and attributes, loaded
+// from a file or a text and written back as indented XML.
+//
+// tinyxml2 does the parsing; the model copies what it needs and keeps no
+// tinyxml2 object. Output is the declaration line
+// <?xml version="1.0" encoding="UTF-8"?> and the root element serialised at
+// depth 0 (see PLXmlElement::Serialize), with line feeds only.
+//
+// Failures are reported through an XmlError and an empty result or false;
+// nothing is thrown for bad input. An empty result always comes with a
+// non-zero code. Codes set here:
+//   1  "XML Document does not begin with xml declaration"
+//   1  "XML Document could not be parsed correctly"
+//   7  "Could not open file for reading: " + path
+//   7  "Could not open file for writing: " + path
+#ifndef VX_PLATFORM_XML_DOCUMENT_H_
+#define VX_PLATFORM_XML_DOCUMENT_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/xml_element.h"
+#include "platform/xml_error.h"
+#include "platform/xml_node.h"
+
+namespace PLLibrary {
+
+class PLXmlDocument {
+ public:
+  explicit PLXmlDocument(std::unique_ptr<PLXmlElement> root);
+  virtual ~PLXmlDocument();
+
+  PLXmlDocument(const PLXmlDocument&) = delete;
+  PLXmlDocument& operator=(const PLXmlDocument&) = delete;
+
+  // Reads the whole file (UTF-8 path) and parses it.
+  static std::unique_ptr<PLXmlDocument> LoadFile(const std::string& path, XmlError& error);
+
+  // The text must begin with "<?xml" at its first byte (no byte-order mark,
+  // no white space). Invalid UTF-8 and control characters other than tab,
+  // line feed and carriage return become U+FFFD; a zero byte ends the text.
+  // The first top-level element becomes the root; everything else at the top
+  // level is dropped. An element's value is the text of its first child node
+  // when that is text or CDATA; other text, comments and processing
+  // instructions are dropped.
+  static std::unique_ptr<PLXmlDocument> Parse(const std::string& text, XmlError& error);
+
+  PLXmlElement* Root() const { return _root.get(); }
+
+  std::string ToString() const;
+
+  // Writes ToString() whole to a temporary file beside the target and then
+  // replaces the target with it, so the old file stays as it was when any
+  // step fails. False (code 7) on any failure.
+  bool SaveFile(const std::string& path, XmlError& error) const;
+
+ private:
+  std::unique_ptr<PLXmlElement> _root;
+};
+
+}  // namespace PLLibrary
+
+#endif  // VX_PLATFORM_XML_DOCUMENT_H_

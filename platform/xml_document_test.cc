@@ -1,0 +1,313 @@
+#include "platform/xml_document.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/encoding_utilities.h"
+
+namespace PLLibrary {
+namespace {
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+class XmlFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    wchar_t name[MAX_PATH];
+    GetTempFileNameW(base, L"vxx", 0, name);
+    DeleteFileW(name);
+    CreateDirectoryW(name, nullptr);
+    folder_ = WideToUtf8(name);
+  }
+  void TearDown() override {
+    for (const std::string& file : Files()) DeleteFileW(Utf8ToWide(folder_ + "/" + file).c_str());
+    RemoveDirectoryW(Utf8ToWide(folder_).c_str());
+  }
+
+  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
+
+  void WriteBytes(const std::string& name, const std::string& bytes) const {
+    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+  }
+  std::string ReadBytes(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Utf8ToWide(folder_ + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::wstring name = found.cFileName;
+      if (name != L"." && name != L"..") names.push_back(WideToUtf8(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+  std::string folder_;
+};
+
+std::unique_ptr<PLXmlDocument> ParseOk(const std::string& text) {
+  XmlError error;
+  auto document = PLXmlDocument::Parse(text, error);
+  EXPECT_EQ(error.code, 0) << error.message;
+  return document;
+}
+
+TEST(XmlSerializeTest, WritesTabsPerDepthAndNeverSelfCloses) {
+  PLXmlElement list("list");
+  list.AddAttributeWithValue("n", "1");
+  list.AddChildWithValue("item", "a");
+  list.AddChildWithValue("item", "b");
+  EXPECT_EQ(list.Serialize(0),
+            "<list n=\"1\">\n\t<item>a</item>\n\t<item>b</item>\n</list>\n");
+
+  EXPECT_EQ(PLXmlElement("e").Serialize(2), "\t\t<e></e>\n");
+
+  PLXmlElement mixed("p", "text");
+  mixed.AddChild(PLXmlElement::Create("c"))->AddChild(PLXmlElement::Create("d"));
+  EXPECT_EQ(mixed.Serialize(1), "\t<p>text\n\t\t<c>\n\t\t\t<d></d>\n\t\t</c>\n\t</p>\n");
+}
+
+TEST(XmlSerializeTest, DocumentTextStartsWithTheDeclaration) {
+  PLXmlDocument document(PLXmlElement::Create("RecentFileList"));
+  EXPECT_EQ(document.ToString(), kDeclaration + "<RecentFileList></RecentFileList>\n");
+}
+
+TEST(XmlSerializeTest, EscapesTheFourSpecialCharactersOnly) {
+  PLXmlElement element("v", "a&b<c>d\"e'f");
+  element.AddAttributeWithValue("k", "<\"&'>");
+  EXPECT_EQ(element.Serialize(0),
+            "<v k=\"&lt;&quot;&amp;'&gt;\">a&amp;b&lt;c&gt;d&quot;e'f</v>\n");
+}
+
+TEST_F(XmlFileTest, SaveAndLoadRoundTripByteExact) {
+  const std::string value = "a&b<c>d\"e'f \xC3\xA9";
+  PLXmlDocument document(PLXmlElement::Create("root"));
+  document.Root()->AddChildWithValue("v", value)->AddAttributeWithValue("k", value);
+  XmlError error;
+  ASSERT_TRUE(document.SaveFile(PathOf("a.xml"), error));
+  EXPECT_EQ(error.code, 0);
+  EXPECT_EQ(ReadBytes("a.xml"), document.ToString());
+
+  auto loaded = PLXmlDocument::LoadFile(PathOf("a.xml"), error);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(error.code, 0);
+  const PLXmlElement* child = loaded->Root()->FirstChildNamed("v");
+  ASSERT_TRUE(child);
+  EXPECT_EQ(child->Value(), value);
+  EXPECT_EQ(child->AttributeNamed("k")->Value(), value);
+  EXPECT_EQ(child->Parent(), loaded->Root());
+  EXPECT_EQ(loaded->ToString(), document.ToString());
+}
+
+TEST_F(XmlFileTest, SaveReplacesAnExistingFileAndLeavesNoTemporaryFile) {
+  WriteBytes("a.xml", std::string(500, 'x'));
+  PLXmlDocument document(PLXmlElement::Create("r"));
+  XmlError error;
+  ASSERT_TRUE(document.SaveFile(PathOf("a.xml"), error));
+  EXPECT_EQ(ReadBytes("a.xml"), kDeclaration + "<r></r>\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"a.xml"});
+}
+
+TEST_F(XmlFileTest, FailedSaveKeepsTheOldFile) {
+  WriteBytes("a.xml", "old");
+  HANDLE lock = CreateFileW(Utf8ToWide(PathOf("a.xml")).c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  PLXmlDocument document(PLXmlElement::Create("r"));
+  XmlError error;
+  EXPECT_FALSE(document.SaveFile(PathOf("a.xml"), error));
+  CloseHandle(lock);
+  EXPECT_EQ(error.code, 7);
+  EXPECT_EQ(error.message, "Could not open file for writing: " + PathOf("a.xml"));
+  EXPECT_EQ(ReadBytes("a.xml"), "old");
+}
+
+TEST_F(XmlFileTest, SaveIntoAMissingFolderFails) {
+  PLXmlDocument document(PLXmlElement::Create("r"));
+  XmlError error;
+  const std::string path = PathOf("missing/a.xml");
+  EXPECT_FALSE(document.SaveFile(path, error));
+  EXPECT_EQ(error.code, 7);
+  EXPECT_EQ(error.message, "Could not open file for writing: " + path);
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(XmlFileTest, LoadFailures) {
+  XmlError missing;
+  const std::string path = PathOf("none.xml");
+  EXPECT_FALSE(PLXmlDocument::LoadFile(path, missing));
+  EXPECT_EQ(missing.code, 7);
+  EXPECT_EQ(missing.message, "Could not open file for reading: " + path);
+
+  WriteBytes("empty.xml", "");
+  XmlError empty;
+  EXPECT_FALSE(PLXmlDocument::LoadFile(PathOf("empty.xml"), empty));
+  EXPECT_EQ(empty.code, 1);
+  EXPECT_EQ(empty.message, "XML Document does not begin with xml declaration");
+}
+
+TEST(XmlParseTest, RejectsTextsWithoutAProperDocument) {
+  const std::string noDeclaration = "XML Document does not begin with xml declaration";
+  const std::string unparsable = "XML Document could not be parsed correctly";
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?><a></a>", noDeclaration},
+      {" <?xml version=\"1.0\"?><a></a>", noDeclaration},
+      {"<!-- c --><?xml version=\"1.0\"?><a></a>", noDeclaration},
+      {"<a></a>", noDeclaration},
+      {"", noDeclaration},
+      {"<?xml version=\"1.0\"?><a><b></a></b>", unparsable},
+      {"<?xml version=\"1.0\"?><a>", unparsable},
+      {"<?xml version=\"1.0\"?>", unparsable},
+      {"<?xml version=\"1.0\"?><!-- only a comment -->", unparsable},
+  };
+  for (const auto& c : cases) {
+    XmlError error;
+    error.details.push_back("kept");
+    EXPECT_FALSE(PLXmlDocument::Parse(c.text, error)) << c.text;
+    EXPECT_EQ(error.code, 1) << c.text;
+    EXPECT_EQ(error.message, c.message) << c.text;
+    EXPECT_EQ(error.details, std::vector<std::string>{"kept"});
+  }
+}
+
+TEST(XmlParseTest, SuccessLeavesTheErrorRecordAsItWas) {
+  XmlError error;
+  error.code = 14;
+  error.message = "earlier";
+  EXPECT_TRUE(PLXmlDocument::Parse("<?xml version=\"1.0\"?><a></a>", error));
+  EXPECT_EQ(error.code, 14);
+  EXPECT_EQ(error.message, "earlier");
+}
+
+TEST(XmlParseTest, KeepsElementsAttributesAndFirstTextOnly) {
+  auto document = ParseOk(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?pi x?>\n<!-- note -->\n"
+      "<Binder id=\"7\" t=\"&lt;&amp;\">lead\n"
+      "  <Item>x &amp; y</Item><!-- gone -->tail\n"
+      "  <Item><![CDATA[<raw>]]></Item>\n"
+      "  <Empty>   </Empty>\n"
+      "</Binder>\n<Second></Second>");
+  ASSERT_TRUE(document);
+  const PLXmlElement* root = document->Root();
+  EXPECT_EQ(root->Name(), "Binder");
+  EXPECT_EQ(root->Value(), "lead\n  ");
+  ASSERT_EQ(root->Attributes().size(), 2u);
+  EXPECT_EQ(root->AttributeNamed("id")->Value(), "7");
+  EXPECT_EQ(root->AttributeNamed("t")->Value(), "<&");
+  const auto items = root->ChildrenNamed("Item");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]->Value(), "x & y");
+  EXPECT_EQ(items[1]->Value(), "<raw>");
+  EXPECT_EQ(root->FirstChildNamed("Empty")->Value(), "");
+  EXPECT_EQ(root->Children().size(), 3u);
+  EXPECT_EQ(document->ToString(),
+            kDeclaration +
+                "<Binder id=\"7\" t=\"&lt;&amp;\">lead\n  \n"
+                "\t<Item>x &amp; y</Item>\n\t<Item>&lt;raw&gt;</Item>\n\t<Empty></Empty>\n"
+                "</Binder>\n");
+}
+
+TEST(XmlParseTest, InvalidBytesAndControlCharactersBecomeReplacementCharacters) {
+  auto document = ParseOk("<?xml version=\"1.0\"?><a>x\x0By\xFFz</a>");
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->Root()->Value(), "x\xEF\xBF\xBDy\xEF\xBF\xBDz");
+}
+
+TEST(XmlNodeTest, NumericValues) {
+  const struct {
+    std::string text;
+    std::int32_t integer;
+    float number;
+  } cases[] = {
+      {"12abc", 12, 12.0f}, {"abc", 0, 0.0f},        {"2147483648", 0, 2147483648.0f},
+      {" 7", 7, 7.0f},      {"-2147483648", INT32_MIN, -2147483648.0f},
+      {"2.5x", 2, 2.5f},    {"", 0, 0.0f},           {"1e999", 1, 0.0f},
+  };
+  for (const auto& c : cases) {
+    PLXmlElement element("n", c.text);
+    EXPECT_EQ(element.IntValue(), c.integer) << c.text;
+    EXPECT_EQ(element.FloatValue(), c.number) << c.text;
+  }
+}
+
+TEST(XmlElementTest, InsertChildAppendsOutOfRangeAndPrependsAtZero) {
+  PLXmlElement parent("p");
+  parent.AddChildWithValue("c", "1");
+  parent.InsertChild(PLXmlElement::Create("last"), -1);
+  parent.InsertChild(PLXmlElement::Create("beyond"), 5);
+  PLXmlElement* first = parent.InsertChild(PLXmlElement::Create("first"), 0);
+  parent.InsertChild(PLXmlElement::Create("second"), 1);
+  std::vector<std::string> names;
+  for (const auto& child : parent.Children()) {
+    names.push_back(child->Name());
+    EXPECT_EQ(child->Parent(), &parent);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "c", "last", "beyond"}));
+  EXPECT_EQ(parent.Children()[0].get(), first);
+}
+
+TEST(XmlElementTest, RemoveChildHandsItBackWithoutParent) {
+  PLXmlElement parent("p");
+  PLXmlElement other("o");
+  PLXmlElement* a = parent.AddChildWithValue("a", "");
+  PLXmlElement* b = parent.AddChildWithValue("b", "");
+  PLXmlElement* foreign = other.AddChildWithValue("f", "");
+
+  EXPECT_FALSE(parent.RemoveChild(foreign));
+  EXPECT_EQ(foreign->Parent(), &other);
+  std::unique_ptr<PLXmlElement> removed = parent.RemoveChild(a);
+  ASSERT_EQ(removed.get(), a);
+  EXPECT_EQ(removed->Parent(), nullptr);
+  ASSERT_EQ(parent.Children().size(), 1u);
+  EXPECT_EQ(parent.Children()[0].get(), b);
+  EXPECT_FALSE(parent.RemoveChild(a));
+
+  PLXmlElement::ElementList replacement;
+  replacement.push_back(std::move(removed));
+  replacement.push_back(PLXmlElement::Create("c"));
+  parent.ReplaceChildren(std::move(replacement));
+  ASSERT_EQ(parent.Children().size(), 2u);
+  EXPECT_EQ(parent.Children()[0]->Name(), "a");
+  EXPECT_EQ(parent.Children()[1]->Parent(), &parent);
+}
+
+TEST(XmlElementTest, LookupsAreCaseSensitiveAndFindOrCreateIsIdempotent) {
+  PLXmlElement element("e");
+  element.AddChildWithValue("binder", "");
+  EXPECT_EQ(element.FirstChildNamed("Binder"), nullptr);
+  EXPECT_TRUE(element.ChildrenNamed("Binder").empty());
+
+  PLXmlElement* created = element.FindOrCreateChild("Binder");
+  EXPECT_EQ(created->Value(), "");
+  EXPECT_EQ(element.Children().back().get(), created);
+  EXPECT_EQ(element.FindOrCreateChild("Binder"), created);
+  EXPECT_EQ(element.Children().size(), 2u);
+
+  PLXmlAttribute* first = element.AddAttributeWithValue("k", "1");
+  element.AddAttributeWithValue("k", "2");
+  EXPECT_EQ(element.AttributeNamed("k"), first);
+  EXPECT_EQ(element.AttributeNamed("K"), nullptr);
+  EXPECT_EQ(element.FindOrCreateAttribute("k"), first);
+  PLXmlAttribute* fresh = element.FindOrCreateAttribute("K");
+  EXPECT_EQ(fresh->Parent(), &element);
+  EXPECT_EQ(element.Serialize(0),
+            "<e k=\"1\" k=\"2\" K=\"\">\n\t<binder></binder>\n\t<Binder></Binder>\n</e>\n");
+}
+
+}  // namespace
+}  // namespace PLLibrary
