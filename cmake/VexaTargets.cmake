@@ -37,12 +37,19 @@ function(vx_add_library target)
   vx_project_settings(${target})
 endfunction()
 
-# vx_add_tests([DEPS ...] [ENVIRONMENT ...])
-# One GoogleTest executable and one CTest test for each *_test.cc of the folder,
-# run under Wine. Tests run with the folder's test data folder as working directory.
+# vx_add_tests([DEPS ...] [ENVIRONMENT ...] [GLOB pattern] [EXCLUDE regex])
+# One GoogleTest executable and one CTest test for each *_test.cc of the folder
+# (or each file matching GLOB, less what EXCLUDE matches), run under Wine.
+# Tests run with the folder's test data folder as working directory.
 function(vx_add_tests)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  cmake_parse_arguments(ARG "" "GLOB;EXCLUDE" "DEPS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_GLOB)
+    set(ARG_GLOB *_test.cc)
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_GLOB})
+  if(ARG_EXCLUDE)
+    list(FILTER tests EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "." prefix "${folder}")
   foreach(source IN LISTS tests)

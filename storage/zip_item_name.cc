@@ -1,0 +1,79 @@
+#include "storage/zip_item_name.h"
+
+#include <windows.h>
+
+#include <cwctype>
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+bool EqualsIgnoringCase(const std::wstring& a, const wchar_t* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+// Windows opens a device for these names whatever extension follows them.
+bool IsDeviceName(const std::wstring& component) {
+  std::wstring stem = component.substr(0, component.find(L'.'));
+  while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+  for (const wchar_t* device : {L"CON", L"NUL", L"AUX", L"PRN"}) {
+    if (EqualsIgnoringCase(stem, device)) return true;
+  }
+  if (stem.size() == 4 && stem[3] >= L'1' && stem[3] <= L'9') {
+    const std::wstring prefix = stem.substr(0, 3);
+    return EqualsIgnoringCase(prefix, L"COM") || EqualsIgnoringCase(prefix, L"LPT");
+  }
+  return false;
+}
+
+bool IsSafeComponent(const std::wstring& component) {
+  if (component.empty() || component == L"..") return false;
+  if (component.back() == L'.' || component.back() == L' ') return false;
+  return !IsDeviceName(component);
+}
+
+bool FullPath(const std::wstring& path, std::wstring* full) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  while (size > 0) {
+    full->assign(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, &(*full)[0], nullptr);
+    if (length < size) {
+      full->resize(length);
+      return length > 0;
+    }
+    size = length;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsSafeZipItemName(const std::wstring& name) {
+  if (name.empty() || IsSeparator(name.front())) return false;
+  if (name.find(L':') != std::wstring::npos) return false;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = start;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    if (!IsSafeComponent(name.substr(start, end - start))) return false;
+    if (end == name.size()) return true;
+    start = end + 1;
+  }
+}
+
+bool ResolveBelowFolder(const std::wstring& folder, const std::wstring& relative,
+                        std::wstring* full) {
+  const bool separated = !folder.empty() && IsSeparator(folder.back());
+  std::wstring base;
+  if (!FullPath(folder, &base) || !FullPath(folder + (separated ? L"" : L"\\") + relative, full)) {
+    return false;
+  }
+  if (base.empty() || !IsSeparator(base.back())) base += L'\\';
+  return full->size() > base.size() &&
+         CompareStringOrdinal(full->c_str(), static_cast<int>(base.size()), base.c_str(),
+                              static_cast<int>(base.size()), TRUE) == CSTR_EQUAL;
+}

@@ -1,0 +1,98 @@
+// Reads zip archives (PKWARE layout, stored and deflated items, no ZIP64)
+// and extracts their items below a base folder. Items are reached in order
+// through the central directory; asking for an earlier item starts over from
+// the first. At most one item's data is open at a time.
+//
+// Item names are taken in the system's ANSI code page. An item whose name
+// could reach outside the base folder (see IsSafeZipItemName) is refused and
+// nothing is written for it. Damaged item data (inflate error, data ending
+// early, CRC mismatch) fails the extraction.
+#ifndef VX_STORAGE_ZIP_READER_H_
+#define VX_STORAGE_ZIP_READER_H_
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "storage/zip_handle.h"
+
+// Result of the most recent GetItemInfo or Close (and what UnzipArchive
+// stores there).
+extern int g_zipReaderLastError;
+// Result of the most recent reading of an archive's end record and central
+// directory.
+extern int g_zipOpenError;
+
+struct ZipItemRecord {
+  // With the index -1 asked for, this holds the number of items.
+  int index = 0;
+  std::wstring name;
+  // Windows attributes: normal, plus folder, archive, hidden and system as
+  // the item says; never read-only.
+  DWORD attributes = 0;
+  FILETIME accessTime{};
+  FILETIME creationTime{};
+  FILETIME modificationTime{};
+  std::int32_t compressedSize = 0;
+  std::int32_t uncompressedSize = 0;
+};
+
+class ZipReader {
+ public:
+  ZipReader();
+  ~ZipReader();
+
+  // Opens the archive; the base folder becomes the current folder. Returns
+  // 0, 0x200 when the file cannot be opened, 0x1000000 when this reader has
+  // an archive already, or -1 (no end record, failed read) or -103
+  // (inconsistent archive).
+  int Open(const std::wstring& path);
+  // Folder below which items are extracted; it ends with "\\".
+  void SetBaseFolder(const std::wstring& folder) { _baseFolder = folder; }
+  // Writes item index below the base folder as targetName (relative). A
+  // folder item creates the folders of its own name instead. An item of
+  // size 0 creates no file. Returns 0, or a result code.
+  int ExtractItem(int index, const std::wstring& targetName);
+
+  // The number of items (index -1) or one item's record.
+  static int GetItemInfo(ZipHandle* handle, int index, ZipItemRecord* record);
+  // Closes the archive and frees the handle with its reader.
+  static int Close(ZipHandle* handle);
+
+ private:
+  struct CentralHeader;
+  struct ItemData;
+
+  int ReadArchive();
+  int FindEndRecord(std::uint64_t* position);
+  int ReadCentralHeader();
+  int GoToFirstItem();
+  int GoToItem(int index);
+  int CheckLocalHeader(std::uint64_t* dataStart, std::uint64_t* extraStart,
+                       std::uint16_t* extraLength);
+  int ItemInfo(int index, ZipItemRecord* record);
+  int OpenItemData();
+  long ReadItemData(std::uint8_t* into, std::uint32_t size);
+  int CloseItemData();
+  void CreateFolders(const std::wstring& relative);
+  int WriteItemFile(const ZipItemRecord& record, const std::wstring& path);
+
+  HANDLE _file = INVALID_HANDLE_VALUE;
+  std::wstring _baseFolder;
+  std::uint16_t _itemCount = 0;
+  std::uint32_t _centralOffset = 0;
+  std::uint64_t _bytesBefore = 0;
+
+  int _currentIndex = 0;
+  std::uint64_t _currentPosition = 0;
+  bool _headerRead = false;
+  std::unique_ptr<CentralHeader> _header;
+
+  std::unique_ptr<ItemData> _item;
+  bool _hasCachedRecord = false;
+  ZipItemRecord _cachedRecord;
+};
+
+#endif  // VX_STORAGE_ZIP_READER_H_
