@@ -1,0 +1,103 @@
+#include "platform/file_replace.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/encoding_utilities.h"
+#include "platform/win_file_identity.h"
+
+namespace {
+
+std::wstring WindowsPath(const std::string& path) {
+  std::wstring wide = Utf8ToWide(path);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  return wide;
+}
+
+// The folder part with its separator, so that "C:\x" gives "C:\" and not the
+// current folder of drive C.
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L'\\');
+  return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
+}
+
+bool WriteAll(HANDLE file, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) return false;
+    bytes += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool PutInPlace(const std::wstring& temporary, const std::wstring& target) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  // Wine's ReplaceFileW would put the file in place of a folder.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                     nullptr, nullptr)) {
+      return true;
+    }
+    // Either the target went away meanwhile or it was already moved aside;
+    // in both cases its name is free for the new file.
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) return false;
+  }
+  return MoveFileExW(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& path,
+                         const std::function<bool(const FileContentSink&)>& produce) {
+  const std::wstring target = WindowsPath(path);
+  wchar_t temporary[MAX_PATH] = {};
+  if (!GetTempFileNameW(FolderOf(target).c_str(), L"vx~", 0, temporary)) return false;
+  HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = file != INVALID_HANDLE_VALUE;
+  if (ok) {
+    bool writeFailed = false;
+    const FileContentSink sink = [file, &writeFailed](const void* data, std::size_t size) {
+      if (!WriteAll(file, data, size)) writeFailed = true;
+      return !writeFailed;
+    };
+    ok = produce(sink) && !writeFailed && FlushFileBuffers(file);
+    ok = CloseHandle(file) && ok;
+  }
+  ok = ok && PutInPlace(temporary, target);
+  if (!ok) DeleteFileW(temporary);
+  return ok;
+}
+
+bool ReplaceFileWithBytes(const std::string& path, const void* data, std::size_t size) {
+  return ReplaceFileContents(path, [data, size](const FileContentSink& sink) { return sink(data, size); });
+}
+
+bool ReplaceFileWithCopy(const std::string& source, const std::string& target) {
+  const std::wstring from = WindowsPath(source);
+  if (SameFileSystemItem(from, WindowsPath(target)).value_or(false)) return false;
+  HANDLE input = CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (input == INVALID_HANDLE_VALUE) return false;
+  const bool ok = ReplaceFileContents(target, [input](const FileContentSink& sink) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+      DWORD read = 0;
+      if (!ReadFile(input, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+        return false;
+      }
+      if (read == 0) return true;
+      if (!sink(buffer.data(), read)) return false;
+    }
+  });
+  CloseHandle(input);
+  return ok;
+}
