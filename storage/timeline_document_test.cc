@@ -1,0 +1,287 @@
+#include "storage/timeline_document.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "platform/encoding_utilities.h"
+#include "platform/file_system_delegate.h"
+#include "storage/failing_file_system_for_tests.h"
+#include "storage/indexed_archive.h"
+#include "storage/scratch_folder_for_tests.h"
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  bool ok = false;
+  return g_fileSystem->ReadTextFile(path, &ok);
+}
+
+struct Row {
+  std::string block;
+  std::string file;
+  std::string title;
+  bool operator==(const Row& other) const {
+    return block == other.block && file == other.file && title == other.title;
+  }
+};
+
+std::vector<Row> Rows(const std::string& archive) {
+  std::vector<Row> rows;
+  for (const IndexedArchiveFileInfo& info : IndexedArchive::ListFiles(archive)) {
+    rows.push_back({info.blockIdentifier, info.fileIdentifier, info.title});
+  }
+  return rows;
+}
+
+void PutLe(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A zip archive of stored files, as older versions of the program wrote
+// documents.
+void WriteStoredZip(const std::string& path,
+                    const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string data;
+  std::string directory;
+  for (const auto& [name, content] : files) {
+    const std::uint32_t crc =
+        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
+    const std::uint64_t offset = data.size();
+    PutLe(data, 0x04034B50, 4);
+    PutLe(data, 20, 2);
+    PutLe(data, 0, 2);
+    PutLe(data, 0, 2);
+    PutLe(data, 0, 2);
+    PutLe(data, 0x21, 2);
+    PutLe(data, crc, 4);
+    PutLe(data, content.size(), 4);
+    PutLe(data, content.size(), 4);
+    PutLe(data, name.size(), 2);
+    PutLe(data, 0, 2);
+    data += name + content;
+    PutLe(directory, 0x02014B50, 4);
+    PutLe(directory, 20, 2);
+    PutLe(directory, 20, 2);
+    PutLe(directory, 0, 2);
+    PutLe(directory, 0, 2);
+    PutLe(directory, 0, 2);
+    PutLe(directory, 0x21, 2);
+    PutLe(directory, crc, 4);
+    PutLe(directory, content.size(), 4);
+    PutLe(directory, content.size(), 4);
+    PutLe(directory, name.size(), 2);
+    PutLe(directory, 0, 2);
+    PutLe(directory, 0, 2);
+    PutLe(directory, 0, 2);
+    PutLe(directory, 0, 2);
+    PutLe(directory, 0, 4);
+    PutLe(directory, offset, 4);
+    directory += name;
+  }
+  std::string end;
+  PutLe(end, 0x06054B50, 4);
+  PutLe(end, 0, 4);
+  PutLe(end, files.size(), 2);
+  PutLe(end, files.size(), 2);
+  PutLe(end, directory.size(), 4);
+  PutLe(end, data.size(), 4);
+  PutLe(end, 0, 2);
+  ASSERT_TRUE(g_fileSystem->WriteTextFile(path, data + directory + end));
+}
+
+class TimelineDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(document.CreateWorkingArchives()); }
+
+  std::string AddFile(const std::string& name, const std::string& content) {
+    const std::string path = folder / name;
+    g_fileSystem->WriteTextFile(path, content);
+    return path;
+  }
+
+  ScratchFolder folder;
+  TimelineDocument document{folder.Path()};
+};
+
+TEST_F(TimelineDocumentTest, NewWorkingCopyIsAnEmptyValidDocument) {
+  EXPECT_TRUE(IndexedArchive::IsValidDocument(document.ArchivePath()));
+  // Two empty blocks: two 40-byte trailers, two block entries, the trailer.
+  EXPECT_EQ(g_fileSystem->FileSize(document.ArchivePath()), 211u);
+  EXPECT_TRUE(Rows(document.ArchivePath()).empty());
+  EXPECT_FALSE(IndexedArchive::IsValidDocument(document.AttachmentStorePath()));
+  EXPECT_EQ(document.FileVersion(), 1);
+  EXPECT_EQ(document.ReadTimelineJson(), "");
+  EXPECT_EQ(document.FileVersion(), 0);
+  EXPECT_EQ(PathParent(document.ArchivePath()), folder.Path());
+  EXPECT_NE(document.ArchivePath(), document.AttachmentStorePath());
+}
+
+TEST_F(TimelineDocumentTest, TimelineTextSetsFileVersionAndIsStoredLastWithoutTitle) {
+  ASSERT_TRUE(document.AddAttachmentFromPath("A1", "photo.png", AddFile("photo.png", "PNG")));
+  const struct {
+    std::string text;
+    int version;
+  } cases[] = {{"{\"fileVersion\": 6, \"events\": []}", 6},
+               {"not json at all", 0},
+               {"{\"events\": []}", 0},
+               {"{\"fileVersion\": \"7\"}", 0},
+               {"", 0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(document.WriteTimelineJson(c.text)) << c.text;
+    EXPECT_EQ(document.FileVersion(), c.version) << c.text;
+    EXPECT_EQ(document.ReadTimelineJson(), c.text);
+    EXPECT_EQ(document.FileVersion(), c.version) << c.text;
+  }
+  ASSERT_TRUE(document.WriteTimelineJson("{\"fileVersion\": 3}"));
+  EXPECT_EQ(Rows(document.ArchivePath()),
+            (std::vector<Row>{{"attachments", "A1", "photo.png"}, {"timeline", "timeline3.json", ""}}));
+  std::vector<std::string> blocks;
+  std::ifstream in = g_fileSystem->OpenInputStream(document.ArchivePath());
+  IndexedArchiveFile archive(in);
+  for (const IndexedArchiveBlockEntry& block : archive.Blocks()) blocks.push_back(block.name);
+  EXPECT_EQ(blocks, (std::vector<std::string>{"attachments", "timeline"}));
+}
+
+TEST_F(TimelineDocumentTest, SaveReplacesTheDocumentWithTheWorkingArchive) {
+  const std::string saved = folder / "Story.vexa";
+  g_fileSystem->WriteTextFile(saved, "older contents");
+  ASSERT_TRUE(document.AddAttachmentFromPath("A1", "a.txt", AddFile("a.txt", "attachment")));
+  ASSERT_TRUE(document.SaveToDocument("{\"fileVersion\": 6}", saved));
+  EXPECT_TRUE(g_fileSystem->FilesEqual(saved, document.ArchivePath()));
+  EXPECT_TRUE(IndexedArchive::IsValidDocument(saved));
+  const IndexedArchiveData text = IndexedArchive::ReadFile(saved, {"timeline", "timeline3.json"});
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Bytes()), text.size), "{\"fileVersion\": 6}");
+  // Nothing but the document is left beside it.
+  EXPECT_EQ(g_fileSystem->ListDirectory(folder.Path(), {"tmp"}, false).size(), 0u);
+}
+
+TEST_F(TimelineDocumentTest, FailedTimelineWriteFailsTheSaveAndLeavesTheDocument) {
+  const std::string saved = folder / "Story.vexa";
+  ASSERT_TRUE(document.SaveToDocument("{\"fileVersion\": 1, \"title\": \"first\"}", saved));
+  const std::string before = ReadText(saved);
+
+  // Neither the in-place update (the archive is shared for reading only) nor
+  // the rewrite (no stream for the alternate file) can write.
+  const HANDLE reader = CreateFileW(Utf8ToWide(document.ArchivePath()).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  {
+    FailingFileSystem failing;
+    failing.failOutputStream = FailingFileSystem::Always();
+    EXPECT_FALSE(document.SaveToDocument("{\"fileVersion\": 1, \"title\": \"second\"}", saved));
+  }
+  CloseHandle(reader);
+  EXPECT_EQ(ReadText(saved), before);
+  EXPECT_EQ(document.ReadTimelineJson(), "{\"fileVersion\": 1, \"title\": \"first\"}");
+  EXPECT_TRUE(document.SaveToDocument("{\"fileVersion\": 2}", saved));
+  EXPECT_TRUE(g_fileSystem->FilesEqual(saved, document.ArchivePath()));
+}
+
+TEST_F(TimelineDocumentTest, FailedRewriteKeepsTheWorkingArchive) {
+  ASSERT_TRUE(document.AddAttachmentFromPath("A1", "a.txt", AddFile("a.txt", "one")));
+  const std::string archiveBefore = document.ArchivePath();
+  {
+    FailingFileSystem failing;
+    failing.failOutputStream = FailingFileSystem::Always();
+    EXPECT_FALSE(document.AddAttachmentFromPath("A2", "b.txt", folder / "a.txt"));
+    // The store cannot take the attachment, so it must not leave the archive.
+    document.KeepOnlyAttachments({});
+  }
+  EXPECT_EQ(document.ArchivePath(), archiveBefore);
+  EXPECT_EQ(Rows(document.ArchivePath()), (std::vector<Row>{{"attachments", "A1", "a.txt"}}));
+}
+
+TEST_F(TimelineDocumentTest, AttachmentsMoveToTheStoreAndBack) {
+  ASSERT_TRUE(document.AddAttachmentFromPath("X", "x.txt", AddFile("x.txt", "ex")));
+  ASSERT_TRUE(document.AddAttachmentFromPath("Y", "y.txt", AddFile("y.txt", "why")));
+  ASSERT_TRUE(document.WriteTimelineJson("{}"));
+
+  EXPECT_TRUE(document.KeepOnlyAttachments({}));
+  EXPECT_EQ(Rows(document.ArchivePath()), (std::vector<Row>{{"timeline", "timeline3.json", ""}}));
+  EXPECT_EQ(Rows(document.AttachmentStorePath()),
+            (std::vector<Row>{{"attachments", "X", "x.txt"}, {"attachments", "Y", "y.txt"}}));
+
+  EXPECT_TRUE(document.KeepOnlyAttachments({"X", "unknown"}));
+  EXPECT_EQ(Rows(document.ArchivePath()),
+            (std::vector<Row>{{"attachments", "X", "x.txt"}, {"timeline", "timeline3.json", ""}}));
+  EXPECT_EQ(Rows(document.AttachmentStorePath()).size(), 2u);
+  const IndexedArchiveData x = IndexedArchive::ReadFile(document.ArchivePath(), {"attachments", "X"});
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(x.Bytes()), x.size), "ex");
+
+  EXPECT_FALSE(document.KeepOnlyAttachments({"X"}));
+  EXPECT_EQ(document.ReadTimelineJson(), "{}");
+}
+
+TEST_F(TimelineDocumentTest, ExtractedAttachmentStaysInsideTheFolder) {
+  ASSERT_TRUE(document.AddAttachmentFromPath("A1", "Plan.pdf", AddFile("in.pdf", "PDF")));
+  const std::string extracted = folder / "extract";
+  const std::string path = document.ExtractAttachmentToFile("A1", extracted);
+  EXPECT_EQ(path, extracted + "/A1/Plan.pdf");
+  EXPECT_EQ(ReadText(path), "PDF");
+  g_fileSystem->WriteTextFile(path, "changed by the user");
+  EXPECT_EQ(document.ExtractAttachmentToFile("A1", extracted), path);
+  EXPECT_EQ(ReadText(path), "changed by the user");
+
+  ASSERT_TRUE(document.AddAttachmentFromPath("A2", "..\\..\\..\\Windows\\notepad.exe", folder / "in.pdf"));
+  ASSERT_TRUE(document.AddAttachmentFromPath("A3", "CON", folder / "in.pdf"));
+  ASSERT_TRUE(document.AddAttachmentFromPath("..", "x.txt", folder / "in.pdf"));
+  EXPECT_EQ(document.ExtractAttachmentToFile("A2", extracted), extracted + "/A2/.._.._.._Windows_notepad.exe");
+  EXPECT_EQ(document.ExtractAttachmentToFile("A3", extracted), extracted + "/A3/_CON");
+  EXPECT_EQ(document.ExtractAttachmentToFile("..", extracted), "");
+  EXPECT_EQ(document.ExtractAttachmentToFile("missing", extracted), "");
+
+  // An attachment that only the store holds is not extracted.
+  ASSERT_TRUE(document.KeepOnlyAttachments({"A2"}));
+  EXPECT_EQ(document.ExtractAttachmentToFile("A3", folder / "again"), "");
+  EXPECT_FALSE(g_fileSystem->Exists(folder / "again/A3/_CON"));
+}
+
+TEST_F(TimelineDocumentTest, ImportsOlderZippedDocument) {
+  const std::string timeline =
+      "{\"fileVersion\": 2, \"events\": ["
+      "{\"image\": {\"guid\": \"G1\", \"title\": \"Plan.pdf\"}},"
+      "{\"attachments\": [{\"guid\": \"G2\", \"filename\": \"map.png\"}, {\"guid\": \"G3\"},"
+      " {\"title\": \"no guid\"}]}]}";
+  const std::string zip = folder / "Old.vexazip";
+  WriteStoredZip(zip, {{"timeline.json", timeline},
+                       {"G1.pdf", "pdf"},
+                       {"G2.png", "png"},
+                       {"G3.bin", "bin"},
+                       {"notes.txt", "notes"}});
+  ASSERT_TRUE(document.ImportZippedDocument(zip));
+  EXPECT_EQ(document.ReadTimelineJson(), timeline);
+  EXPECT_EQ(document.FileVersion(), 2);
+
+  std::vector<Row> rows = Rows(document.ArchivePath());
+  std::map<std::string, Row> byFile;
+  for (const Row& row : rows) byFile[row.file] = row;
+  EXPECT_EQ(rows.size(), 5u);
+  EXPECT_EQ(byFile["G1"], (Row{"attachments", "G1", "Plan.pdf"}));
+  EXPECT_EQ(byFile["G2"], (Row{"attachments", "G2", "map.png"}));
+  EXPECT_EQ(byFile["G3"], (Row{"attachments", "G3", "G3"}));
+  EXPECT_EQ(byFile["notes"], (Row{"attachments", "notes", "notes.txt"}));
+  EXPECT_EQ(byFile["timeline3.json"], (Row{"timeline", "timeline3.json", "timeline.json"}));
+  // Only the working files stay in the working folder.
+  for (const std::string& entry : g_fileSystem->ListDirectory(folder.Path(), {}, false)) {
+    EXPECT_FALSE(g_fileSystem->IsDirectory(entry)) << entry;
+  }
+}
+
+TEST_F(TimelineDocumentTest, ImportOfAFileThatDoesNotUnzipGivesAnEmptyDocument) {
+  document.ImportZippedDocument(AddFile("broken.vexazip", "no zip here"));
+  EXPECT_TRUE(IndexedArchive::IsValidDocument(document.ArchivePath()));
+  EXPECT_EQ(document.ReadTimelineJson(), "");
+}
+
+TEST(EmbeddedAttachmentUrlTest, NamesTheAttachmentsBlock) {
+  EXPECT_EQ(MakeEmbeddedAttachmentUrl("A1B2"), "vexaEmbedded://attachments/A1B2");
+}
+
+}  // namespace
