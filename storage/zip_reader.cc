@@ -342,23 +342,24 @@ int ZipReader::ExtractItem(int index, const std::wstring& targetName) {
   const int info = ItemInfo(index, &record);
   if (info != kZipOk) return info;
 
-  std::wstring full;
-  if (record.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    std::wstring folder = record.name;
-    while (!folder.empty() && (folder.back() == L'/' || folder.back() == L'\\')) {
-      folder.pop_back();
-    }
-    if (!IsSafeZipItemName(folder) || !ResolveBelowFolder(_baseFolder, folder, &full)) {
-      return kZipBadArguments;
-    }
-    CreateFolders(folder);
-    return kZipOk;
+  // A trailing separator marks a folder, also on items without the folder
+  // attribute; it is no empty component.
+  const bool folderItem = (record.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const std::wstring& name = folderItem ? record.name : targetName;
+  std::wstring trimmed = name;
+  while (!trimmed.empty() && (trimmed.back() == L'/' || trimmed.back() == L'\\')) {
+    trimmed.pop_back();
   }
-  if (!IsSafeZipItemName(targetName) || !ResolveBelowFolder(_baseFolder, targetName, &full)) {
+  std::wstring full;
+  if (!IsSafeZipItemName(trimmed) || !ResolveBelowFolder(_baseFolder, trimmed, &full)) {
     return kZipBadArguments;
   }
-  const std::size_t separator = targetName.find_last_of(L"/\\");
-  if (separator != std::wstring::npos) CreateFolders(targetName.substr(0, separator));
+  if (folderItem) {
+    CreateFolders(trimmed);
+    return kZipOk;
+  }
+  const std::size_t separator = name.find_last_of(L"/\\");
+  if (separator != std::wstring::npos) CreateFolders(name.substr(0, separator));
   if (record.uncompressedSize <= 0) return kZipOk;
   return WriteItemFile(record, full);
 }

@@ -300,12 +300,13 @@ TEST_F(ZipReaderTest, LocalHeaderThatDisagreesWithTheDirectoryIsCorrupt) {
 TEST_F(ZipReaderTest, FoldersAndNestedNamesAreCreatedBelowTheBase) {
   ASSERT_EQ(Open(BuildArchive({{"docs/", "", 0x10},
                                {"unix/", "", 0x41ED0000},
+                               {"META-INF/", ""},
                                {"a/b/c.txt", "deep", 0, true},
                                {"empty.txt", ""}})),
             kZipOk);
   EXPECT_THAT(ExtractAll(), ::testing::Each(kZipOk));
-  EXPECT_EQ(Listing(_target), (std::set<std::wstring>{L"docs", L"unix", L"a", L"a/b",
-                                                      L"a/b/c.txt"}));
+  EXPECT_EQ(Listing(_target), (std::set<std::wstring>{L"docs", L"unix", L"META-INF", L"a",
+                                                      L"a/b", L"a/b/c.txt"}));
   EXPECT_TRUE(GetFileAttributesW((_target + L"\\docs").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(ReadTestFile(_target + L"\\a\\b\\c.txt"), "deep");
 }
