@@ -6,7 +6,8 @@
 // Item names are taken in the system's ANSI code page. An item whose name
 // could reach outside the base folder (see IsSafeZipItemName) is refused and
 // nothing is written for it. Damaged item data (inflate error, data ending
-// early, CRC mismatch) fails the extraction.
+// early, CRC mismatch) fails the extraction; the file keeps what could be
+// read.
 #ifndef VX_STORAGE_ZIP_READER_H_
 #define VX_STORAGE_ZIP_READER_H_
 
@@ -51,9 +52,12 @@ class ZipReader {
   int Open(const std::wstring& path);
   // Folder below which items are extracted; it ends with "\\".
   void SetBaseFolder(const std::wstring& folder) { _baseFolder = folder; }
-  // Writes item index below the base folder as targetName (relative). A
-  // folder item creates the folders of its own name instead. An item of
-  // size 0 creates no file. Returns 0, or a result code.
+  // Writes item index below the base folder as targetName (relative),
+  // creating the folders of its path. A folder item creates the folders of
+  // its own name instead. An item of size 0 creates no file. Returns 0;
+  // 0x10000 for a bad index or an unsafe name (nothing is written); 0x700
+  // when the item's headers disagree or its data is damaged; 0x200 when the
+  // file cannot be created; 0x400 when reading or writing the data fails.
   int ExtractItem(int index, const std::wstring& targetName);
 
   // The number of items (index -1) or one item's record.
