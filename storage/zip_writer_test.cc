@@ -126,6 +126,20 @@ std::uint32_t UnixTimeOf(const FILETIME& time) {
   return static_cast<std::uint32_t>(value / 10000000 - 11644473600ULL);
 }
 
+// Runs a test in the run time's zone ten hours east of UTC, without daylight
+// saving, so local and UTC times differ.
+class ScopedEastZone {
+ public:
+  ScopedEastZone() { SetZone("TZ=ABC-10"); }
+  ~ScopedEastZone() { SetZone("TZ=UTC0"); }
+
+ private:
+  static void SetZone(const char* setting) {
+    _putenv(setting);
+    _tzset();
+  }
+};
+
 class ZipWriterTest : public ::testing::Test {
  protected:
   std::wstring Source(const std::wstring& name, const std::string& bytes) {
@@ -168,6 +182,7 @@ TEST_F(ZipWriterTest, WritesFinalSizesCrcAndTimestampsIntoBothHeaders) {
   GetFileInformationByHandle(reading, &facts);
   CloseHandle(reading);
 
+  ScopedEastZone zone;
   ZipHandle* zip = ZipWriter::Create(_folder / L"out.zip");
   ASSERT_NE(zip, nullptr);
   EXPECT_EQ(ZipWriter::AddItem(zip, L"dir\\file.txt", source), kZipOk);
@@ -187,9 +202,9 @@ TEST_F(ZipWriterTest, WritesFinalSizesCrcAndTimestampsIntoBothHeaders) {
   EXPECT_EQ(entry.uncompressedSize, text.size());
   EXPECT_LT(entry.compressedSize, text.size() / 4);
   EXPECT_EQ(RawInflate(entry.data, text.size()), text);
-  // Tests run in UTC: local time is the file's own time.
+  // DOS stamps are local time, 15:06:08 in the east zone; "UT" times are UTC.
   EXPECT_EQ(entry.dosDate, (41 << 9) | (3 << 5) | 4);
-  EXPECT_EQ(entry.dosTime, (5 << 11) | (6 << 5) | 4);
+  EXPECT_EQ(entry.dosTime, (15 << 11) | (6 << 5) | 4);
   // The access time lies past 2037 and keeps only its time of day.
   EXPECT_EQ(entry.localExtra, std::string("UT\x0D\x00\x07", 5) + Le32(1614834368) +
                                   Le32(2145845106) + Le32(UnixTimeOf(facts.ftCreationTime)));

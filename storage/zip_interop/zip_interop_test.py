@@ -70,6 +70,8 @@ class ZipInteropTest(unittest.TestCase):
         }
         for name, data in files.items():
             write(os.path.join(folder, name), data)
+            # An old time, so a copy made now cannot match it by chance.
+            os.utime(os.path.join(folder, name), (1500000000, 1560000000))
         return files
 
     def test_component_archives_pass_info_zip_and_python(self):
@@ -138,6 +140,11 @@ class ZipInteropTest(unittest.TestCase):
                 self.assertEqual(tree(target), expected)
                 for name, data in files.items():
                     self.assertEqual(read(os.path.join(target, name)), data, name)
+                if archive == deflated:
+                    # Info-ZIP's "UT" field carries the modification time.
+                    for name in files:
+                        self.assertEqual(int(os.stat(os.path.join(target, name)).st_mtime),
+                                         int(os.stat(os.path.join(src, name)).st_mtime), name)
 
     def test_hostile_names_write_nothing_outside_the_target(self):
         archive = self.path("hostile.zip")
