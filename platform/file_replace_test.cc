@@ -1,0 +1,106 @@
+#include "platform/file_replace.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/encoding_utilities.h"
+#include "platform/file_system_delegate.h"
+#include "platform/raw_files_for_tests.h"
+#include "storage/scratch_folder_for_tests.h"
+
+namespace {
+
+class FileReplaceTest : public testing::Test {
+ protected:
+  // Every file of the folder, so that a forgotten temporary file shows.
+  std::vector<std::string> Files() { return g_fileSystem->ListDirectory(folder_.Path(), {}, false); }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(FileReplaceTest, WritesNewFileAndReplacesLongerOne) {
+  const std::string target = folder_ / "preferences.json";
+  ASSERT_TRUE(ReplaceFileWithBytes(target, "first version", 13));
+  EXPECT_EQ("first version", ReadRawFile(target));
+  ASSERT_TRUE(ReplaceFileWithBytes(target, "second", 6));
+  EXPECT_EQ("second", ReadRawFile(target));
+  ASSERT_TRUE(ReplaceFileWithBytes(target, "", 0));
+  EXPECT_EQ("", ReadRawFile(target));
+  EXPECT_EQ(std::vector<std::string>{target}, Files());
+}
+
+TEST_F(FileReplaceTest, MissingFolderGivesFalseAndCreatesNothing) {
+  EXPECT_FALSE(ReplaceFileWithBytes(folder_ / "missing/index.json", "x", 1));
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(FileReplaceTest, AbandonedWriteLeavesOldFileAsItWas) {
+  const std::string target = folder_ / "index.json";
+  const std::string old(100000, 'o');
+  WriteRawFile(target, old);
+  const bool replaced = ReplaceFileContents(target, [](const FileContentSink& sink) {
+    sink("{\"partial\":", 11);
+    return false;
+  });
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(old, ReadRawFile(target));
+  EXPECT_EQ(std::vector<std::string>{target}, Files());
+}
+
+TEST_F(FileReplaceTest, ProducerWritesInPieces) {
+  const std::string target = folder_ / "story.vexa";
+  ASSERT_TRUE(ReplaceFileContents(target, [](const FileContentSink& sink) {
+    return sink("ab", 2) && sink("", 0) && sink("cde", 3);
+  }));
+  EXPECT_EQ("abcde", ReadRawFile(target));
+}
+
+TEST_F(FileReplaceTest, TargetThatCannotBeReplacedKeepsItsContents) {
+  const std::string target = folder_ / "locked.json";
+  WriteRawFile(target, "old contents");
+  HANDLE lock = CreateFileW(Utf8ToWide(target).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+  const bool replaced = ReplaceFileWithBytes(target, "new", 3);
+  CloseHandle(lock);
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ("old contents", ReadRawFile(target));
+  // Wine's ReplaceFileW leaves a file of its own ("rf*.tmp") behind when it
+  // fails; Windows does not. Ours must be gone either way.
+  for (const std::string& file : Files()) EXPECT_EQ(std::string::npos, file.find("/vx~")) << file;
+}
+
+TEST_F(FileReplaceTest, FolderInTheWayIsNotReplaced) {
+  const std::string target = folder_ / "Templates";
+  g_fileSystem->CreateDirectories(target);
+  EXPECT_FALSE(ReplaceFileWithBytes(target, "x", 1));
+  EXPECT_TRUE(g_fileSystem->IsDirectory(target));
+  EXPECT_EQ(std::vector<std::string>{target}, Files());
+}
+
+TEST_F(FileReplaceTest, CopyReplacesTargetWithSourceBytes) {
+  const std::string source = folder_ / "working.vexa";
+  const std::string target = folder_ / "Story.vexa";
+  std::string bytes(3 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  WriteRawFile(source, bytes);
+  WriteRawFile(target, "older and different");
+  ASSERT_TRUE(ReplaceFileWithCopy(source, target));
+  EXPECT_EQ(bytes, ReadRawFile(target));
+  EXPECT_EQ(bytes, ReadRawFile(source));
+}
+
+TEST_F(FileReplaceTest, CopyRefusesSameFileAndMissingSource) {
+  const std::string target = folder_ / "Story.vexa";
+  WriteRawFile(target, "document");
+  EXPECT_FALSE(ReplaceFileWithCopy(target, target));
+  EXPECT_FALSE(ReplaceFileWithCopy(folder_.Path() + "\\.\\Story.vexa", target));
+  EXPECT_FALSE(ReplaceFileWithCopy(folder_ / "missing.vexa", target));
+  EXPECT_EQ("document", ReadRawFile(target));
+  EXPECT_EQ(std::vector<std::string>{target}, Files());
+}
+
+}  // namespace

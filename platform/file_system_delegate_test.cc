@@ -1,0 +1,144 @@
+// Streams and whole files, through the process-wide delegate.
+#include "platform/file_system_delegate.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/encoding_utilities.h"
+#include "platform/raw_files_for_tests.h"
+#include "storage/scratch_folder_for_tests.h"
+
+namespace {
+
+class WholeFileTest : public testing::Test {
+ protected:
+  VXFileSystemDelegate& fs_ = *g_fileSystem;
+  ScratchFolder folder_;
+};
+
+TEST_F(WholeFileTest, WriteTextFileReplacesWholeFileWithExactBytes) {
+  const std::string path = folder_ / "preferences.json";
+  WriteRawFile(path, "a much longer old text\r\n");
+  EXPECT_TRUE(fs_.WriteTextFile(path, "new\n"));
+  EXPECT_EQ("new\n", ReadRawFile(path));
+  const std::string withZero("a\0b\r\n", 5);
+  EXPECT_TRUE(fs_.WriteTextFile(path, withZero));
+  EXPECT_EQ(withZero, ReadRawFile(path));
+  EXPECT_EQ(std::vector<std::string>{path}, fs_.ListDirectory(folder_.Path(), {}, false));
+}
+
+TEST_F(WholeFileTest, WriteIntoMissingFolderFailsAndCreatesNothing) {
+  EXPECT_FALSE(fs_.WriteTextFile(folder_ / "missing/a.txt", "x"));
+  EXPECT_FALSE(fs_.WriteBinaryFile(folder_ / "missing/b.bin", {1, 2}));
+  EXPECT_TRUE(fs_.ListDirectory(folder_.Path(), {}, true).empty());
+}
+
+TEST_F(WholeFileTest, ReaderOfOldFileKeepsSeeingOldContents) {
+  // A file rewritten in place would show the new bytes through the open
+  // handle; a replaced one leaves the reader on the old file.
+  const std::string path = folder_ / "index.json";
+  WriteRawFile(path, "old contents");
+  HANDLE reader = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  const bool written = fs_.WriteTextFile(path, "NEW");
+  char buffer[32] = {};
+  DWORD read = 0;
+  ReadFile(reader, buffer, sizeof(buffer), &read, nullptr);
+  CloseHandle(reader);
+  EXPECT_TRUE(written);
+  EXPECT_EQ("old contents", std::string(buffer, read));
+  EXPECT_EQ("NEW", ReadRawFile(path));
+}
+
+TEST_F(WholeFileTest, WriteBinaryFileWritesBytes) {
+  const std::string path = folder_ / "data.bin";
+  const std::vector<std::uint8_t> bytes = {0, 255, 13, 10, 26, 7};
+  EXPECT_TRUE(fs_.WriteBinaryFile(path, bytes));
+  EXPECT_EQ(std::string("\0\xff\r\n\x1a\x07", 6), ReadRawFile(path));
+}
+
+TEST_F(WholeFileTest, ReadTextFile) {
+  bool ok = false;
+  EXPECT_EQ("", fs_.ReadTextFile(folder_ / "missing.txt", &ok));
+  EXPECT_FALSE(ok);
+  WriteRawFile(folder_ / "empty.txt", "");
+  EXPECT_EQ("", fs_.ReadTextFile(folder_ / "empty.txt", &ok));
+  EXPECT_TRUE(ok);
+  const std::string bytes("line\r\n\0\x1a tail", 13);
+  WriteRawFile(folder_ / "bytes.txt", bytes);
+  EXPECT_EQ(bytes, fs_.ReadTextFile(folder_ / "bytes.txt", &ok));
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(WholeFileTest, ReadBinaryFile) {
+  bool ok = false;
+  WriteRawFile(folder_ / "three.bin", std::string("\x01\x00\x03", 3));
+  const IndexedArchiveData data = fs_.ReadBinaryFile(folder_ / "three.bin", &ok);
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(3u, data.size);
+  EXPECT_EQ(std::string("\x01\x00\x03", 3), std::string(reinterpret_cast<const char*>(data.Bytes()), 3));
+  EXPECT_EQ("", data.name);
+  EXPECT_EQ(0, data.method);
+
+  const IndexedArchiveData missing = fs_.ReadBinaryFile(folder_ / "missing.bin", &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(0u, missing.size);
+  EXPECT_EQ(nullptr, missing.Bytes());
+}
+
+TEST_F(WholeFileTest, FileSize) {
+  WriteRawFile(folder_ / "empty", "");
+  WriteRawFile(folder_ / "five", "12345");
+  EXPECT_EQ(0u, fs_.FileSize(folder_ / "missing"));
+  EXPECT_EQ(0u, fs_.FileSize(folder_ / "empty"));
+  EXPECT_EQ(5u, fs_.FileSize(folder_ / "five"));
+}
+
+TEST_F(WholeFileTest, ReadRtfAsPlainText) {
+  bool ok = true;
+  EXPECT_EQ("", fs_.ReadRtfAsPlainTextCompact(folder_ / "missing.rtf", &ok));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ("", fs_.ReadRtfAsPlainText(folder_ / "missing.rtf", &ok));
+  EXPECT_FALSE(ok);
+  WriteRawFile(folder_ / "title.rtf", "{\\rtf1\\ansi\\pard Chapter One\\par Second line}");
+  EXPECT_EQ("Chapter One", fs_.ReadRtfAsPlainTextCompact(folder_ / "title.rtf", &ok));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ("Chapter One\nSecond line", fs_.ReadRtfAsPlainText(folder_ / "title.rtf", &ok));
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(WholeFileTest, StreamsAreByteModeAndTakeUnicodePaths) {
+  const std::string path = folder_ / "caf\xc3\xa9 \xe6\x97\xa5.bin";
+  {
+    std::ofstream out = fs_.OpenOutputStream(path);
+    ASSERT_TRUE(out);
+    out << "a\nb";
+  }
+  EXPECT_EQ(3u, fs_.FileSize(path));
+  std::ifstream in = fs_.OpenInputStream(path);
+  EXPECT_EQ("a\nb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  EXPECT_FALSE(fs_.OpenOutputStream(folder_ / "missing/x.bin"));
+  EXPECT_FALSE(fs_.OpenInputStream(folder_ / "missing.bin"));
+  EXPECT_FALSE(fs_.Exists(folder_ / "missing"));
+}
+
+TEST_F(WholeFileTest, SmallOperations) {
+  std::string text = "C:/a.txt";
+  EXPECT_TRUE(fs_.PassThroughPath(text, &text));
+  EXPECT_EQ("C:/a.txt", text);
+  std::string out;
+  EXPECT_TRUE(fs_.PassThroughPath(text, &out));
+  EXPECT_EQ("C:/a.txt", out);
+  EXPECT_TRUE(fs_.ReservedTrue());
+  EXPECT_FALSE(fs_.ReservedFalseA());
+  EXPECT_FALSE(fs_.ReservedFalseB());
+}
+
+}  // namespace
