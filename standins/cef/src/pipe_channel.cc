@@ -1,0 +1,90 @@
+#include "standins/cef/src/pipe_channel.h"
+
+#include <cstdint>
+
+#include "standins/cef/src/value_wire.h"
+
+namespace cefstandin {
+namespace {
+
+bool WriteAll(HANDLE handle, const char* data, size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    DWORD chunk = size > 0x100000 ? 0x100000 : static_cast<DWORD>(size);
+    if (!WriteFile(handle, data, chunk, &written, nullptr) || written == 0)
+      return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool ReadAll(HANDLE handle, char* data, size_t size) {
+  while (size > 0) {
+    DWORD read = 0;
+    DWORD chunk = size > 0x100000 ? 0x100000 : static_cast<DWORD>(size);
+    if (!ReadFile(handle, data, chunk, &read, nullptr) || read == 0)
+      return false;
+    data += read;
+    size -= read;
+  }
+  return true;
+}
+
+}  // namespace
+
+PipeChannel::PipeChannel(HANDLE read, HANDLE write)
+    : read_(read), write_(write) {}
+
+PipeChannel::~PipeChannel() {
+  CloseWrite();
+  if (reader_.joinable())
+    reader_.join();
+  CloseHandle(read_);
+}
+
+void PipeChannel::Start(CommandCallback on_command, ClosedCallback on_closed) {
+  reader_ = std::thread(&PipeChannel::ReadLoop, this, std::move(on_command),
+                        std::move(on_closed));
+}
+
+bool PipeChannel::Send(const std::string& name, CefRefPtr<CefListValue> args) {
+  const std::string body = EncodeCommand(name, args);
+  char header[4];
+  const uint32_t size = static_cast<uint32_t>(body.size());
+  for (int i = 0; i < 4; ++i)
+    header[i] = static_cast<char>(size >> (8 * i));
+  std::lock_guard<std::mutex> lock(write_mutex_);
+  if (!write_)
+    return false;
+  return WriteAll(write_, header, 4) && WriteAll(write_, body.data(), body.size());
+}
+
+void PipeChannel::CloseWrite() {
+  std::lock_guard<std::mutex> lock(write_mutex_);
+  if (write_) {
+    CloseHandle(write_);
+    write_ = nullptr;
+  }
+}
+
+void PipeChannel::ReadLoop(CommandCallback on_command, ClosedCallback on_closed) {
+  for (;;) {
+    unsigned char header[4];
+    if (!ReadAll(read_, reinterpret_cast<char*>(header), 4))
+      break;
+    const uint32_t size = header[0] | (header[1] << 8) | (header[2] << 16) |
+                          (static_cast<uint32_t>(header[3]) << 24);
+    std::string body(size, '\0');
+    if (size && !ReadAll(read_, &body[0], size))
+      break;
+    std::string name;
+    CefRefPtr<CefListValue> args;
+    if (!DecodeCommand(body, &name, &args))
+      break;
+    on_command(name, args);
+  }
+  on_closed();
+}
+
+}  // namespace cefstandin

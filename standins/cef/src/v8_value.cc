@@ -1,0 +1,592 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "standins/cef/src/script_context.h"
+#include "standins/cef/src/utf.h"
+
+namespace cefstandin {
+namespace {
+
+const char kHandlerKey[] = DUK_HIDDEN_SYMBOL("cefHandler");
+
+// Number kinds as CEF keeps them: a script number is INT when it is an
+// int32, UINT when it is a larger uint32, else DOUBLE (so -0 is a DOUBLE).
+enum class Kind { kUndefined, kNull, kBool, kInt, kUInt, kDouble, kString, kObject };
+
+class ValueImpl : public CefV8Value {
+ public:
+  explicit ValueImpl(Kind kind) : kind_(kind) {}
+  ~ValueImpl() override {
+    if (context_ && context_->IsValid() &&
+        context_->thread_id() == GetCurrentThreadId())
+      context_->Forget(ref_);
+  }
+
+  static CefRefPtr<ValueImpl> Number(double d) {
+    CefRefPtr<ValueImpl> value;
+    if (d >= std::numeric_limits<int32_t>::min() &&
+        d <= std::numeric_limits<int32_t>::max() && d == std::trunc(d) &&
+        !(d == 0 && std::signbit(d))) {
+      value = new ValueImpl(Kind::kInt);
+      value->int_ = static_cast<int32_t>(d);
+    } else if (d > 0 && d <= std::numeric_limits<uint32_t>::max() &&
+               d == std::trunc(d)) {
+      value = new ValueImpl(Kind::kUInt);
+      value->uint_ = static_cast<uint32_t>(d);
+    } else {
+      value = new ValueImpl(Kind::kDouble);
+      value->double_ = d;
+    }
+    return value;
+  }
+
+  static CefRefPtr<ValueImpl> Object(ScriptContext* context, duk_idx_t index) {
+    duk_context* ctx = context->duk();
+    CefRefPtr<ValueImpl> value = new ValueImpl(Kind::kObject);
+    value->context_ = context;
+    value->is_array_ = duk_is_array(ctx, index);
+    value->is_function_ = duk_is_function(ctx, index);
+    value->is_date_ = context->IsDate(index);
+    if (value->is_function_ && duk_is_object(ctx, index)) {
+      duk_get_prop_string(ctx, index, kHandlerKey);
+      value->handler_id_ = duk_is_number(ctx, -1) ? duk_get_uint(ctx, -1) : 0;
+      duk_pop(ctx);
+    }
+    value->ref_ = context->Keep(index);
+    return value;
+  }
+
+  void Push(ScriptContext* target) {
+    duk_context* ctx = target->duk();
+    switch (kind_) {
+      case Kind::kNull: duk_push_null(ctx); break;
+      case Kind::kBool: duk_push_boolean(ctx, bool_); break;
+      case Kind::kInt: duk_push_int(ctx, int_); break;
+      case Kind::kUInt: duk_push_uint(ctx, uint_); break;
+      case Kind::kDouble: duk_push_number(ctx, double_); break;
+      case Kind::kString: {
+        const std::string cesu = WideToCesu8(string_);
+        duk_push_lstring(ctx, cesu.data(), cesu.size());
+        break;
+      }
+      case Kind::kObject:
+        // An object lives in its own context's heap only.
+        if (context_.get() == target && target->IsValid())
+          target->PushKept(ref_);
+        else
+          duk_push_undefined(ctx);
+        break;
+      default: duk_push_undefined(ctx); break;
+    }
+  }
+
+  bool bool_ = false;
+  int32_t int_ = 0;
+  uint32_t uint_ = 0;
+  double double_ = 0;
+  std::wstring string_;
+
+  // CefV8Value
+  bool IsValid() override { return kind_ != Kind::kObject || context_->IsValid(); }
+  bool IsUndefined() override { return kind_ == Kind::kUndefined; }
+  bool IsNull() override { return kind_ == Kind::kNull; }
+  bool IsBool() override { return kind_ == Kind::kBool; }
+  bool IsInt() override { return kind_ == Kind::kInt; }
+  bool IsUInt() override { return kind_ == Kind::kUInt; }
+  bool IsDouble() override {
+    return kind_ == Kind::kInt || kind_ == Kind::kUInt || kind_ == Kind::kDouble;
+  }
+  bool IsDate() override { return kind_ == Kind::kObject && is_date_; }
+  bool IsString() override { return kind_ == Kind::kString; }
+  bool IsObject() override { return kind_ == Kind::kObject; }
+  bool IsArray() override { return kind_ == Kind::kObject && is_array_; }
+  bool IsFunction() override { return kind_ == Kind::kObject && is_function_; }
+  bool IsSame(CefRefPtr<CefV8Value> that) override;
+
+  bool GetBoolValue() override { return kind_ == Kind::kBool && bool_; }
+  int32 GetIntValue() override {
+    if (kind_ == Kind::kInt) return int_;
+    if (kind_ == Kind::kUInt) return static_cast<int32>(uint_);
+    return 0;
+  }
+  uint32 GetUIntValue() override {
+    if (kind_ == Kind::kInt) return static_cast<uint32>(int_);
+    if (kind_ == Kind::kUInt) return uint_;
+    return 0;
+  }
+  double GetDoubleValue() override {
+    if (kind_ == Kind::kInt) return int_;
+    if (kind_ == Kind::kUInt) return uint_;
+    if (kind_ == Kind::kDouble) return double_;
+    return 0;
+  }
+  CefString GetStringValue() override {
+    return kind_ == Kind::kString ? CefString(string_) : CefString();
+  }
+
+  bool HasException() override { return exception_ != nullptr; }
+  CefRefPtr<CefV8Exception> GetException() override { return exception_; }
+  bool ClearException() override {
+    exception_ = nullptr;
+    return true;
+  }
+
+  bool HasValue(const CefString& key) override;
+  bool HasValue(int index) override;
+  bool DeleteValue(const CefString& key) override;
+  bool DeleteValue(int index) override;
+  CefRefPtr<CefV8Value> GetValue(const CefString& key) override;
+  CefRefPtr<CefV8Value> GetValue(int index) override;
+  bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
+                CefV8PropertyAttribute attribute) override;
+  bool SetValue(int index, CefRefPtr<CefV8Value> value) override;
+  bool GetKeys(std::vector<CefString>& keys) override;
+  int GetArrayLength() override;
+  CefString GetFunctionName() override;
+  CefRefPtr<CefV8Handler> GetFunctionHandler() override;
+  CefRefPtr<CefV8Value> ExecuteFunction(CefRefPtr<CefV8Value> object,
+                                        const CefV8ValueList& arguments) override;
+  CefRefPtr<CefV8Value> ExecuteFunctionWithContext(
+      CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> object,
+      const CefV8ValueList& arguments) override;
+
+ private:
+  // Usable as an object on this thread.
+  bool Live() const {
+    return kind_ == Kind::kObject && context_->IsValid() &&
+           context_->thread_id() == GetCurrentThreadId();
+  }
+  // Runs `call` protected on [this object, extra values...] and keeps the
+  // error as this value's exception; the call's one result stays on the
+  // stack on success.
+  bool Protected(duk_safe_call_function call, duk_idx_t extra, void* udata);
+
+  const Kind kind_;
+  CefRefPtr<ScriptContext> context_;
+  uint32_t ref_ = 0;
+  bool is_array_ = false;
+  bool is_function_ = false;
+  bool is_date_ = false;
+  uint32_t handler_id_ = 0;
+  CefRefPtr<CefV8Exception> exception_;
+  IMPLEMENT_REFCOUNTING(ValueImpl);
+};
+
+duk_ret_t HasPropCall(duk_context* ctx, void*) {
+  duk_push_boolean(ctx, duk_has_prop(ctx, 0));
+  return 1;
+}
+duk_ret_t DelPropCall(duk_context* ctx, void*) {
+  duk_push_boolean(ctx, duk_del_prop(ctx, 0));
+  return 1;
+}
+duk_ret_t GetPropCall(duk_context* ctx, void*) {
+  duk_get_prop(ctx, 0);
+  return 1;
+}
+duk_ret_t PutPropCall(duk_context* ctx, void*) {
+  duk_put_prop(ctx, 0);
+  duk_push_true(ctx);
+  return 1;
+}
+duk_ret_t DefPropCall(duk_context* ctx, void* udata) {
+  const duk_uint_t flags = *static_cast<const duk_uint_t*>(udata);
+  duk_def_prop(ctx, 0, flags);
+  duk_push_true(ctx);
+  return 1;
+}
+duk_ret_t KeysCall(duk_context* ctx, void*) {
+  duk_push_array(ctx);
+  duk_enum(ctx, 0, DUK_ENUM_OWN_PROPERTIES_ONLY);
+  duk_uarridx_t i = 0;
+  while (duk_next(ctx, -1, 0))
+    duk_put_prop_index(ctx, 1, i++);
+  duk_pop(ctx);
+  return 1;
+}
+duk_ret_t LengthCall(duk_context* ctx, void*) {
+  duk_push_uint(ctx, static_cast<duk_uint_t>(duk_get_length(ctx, 0)));
+  return 1;
+}
+
+bool ValueImpl::Protected(duk_safe_call_function call, duk_idx_t extra,
+                          void* udata) {
+  duk_context* ctx = context_->duk();
+  // The object goes below the extra values already pushed.
+  context_->PushKept(ref_);
+  duk_insert(ctx, -1 - extra);
+  if (duk_safe_call(ctx, call, udata, extra + 1, 1) != DUK_EXEC_SUCCESS) {
+    exception_ = MakeException(context_.get(), -1);
+    duk_pop(ctx);
+    return false;
+  }
+  return true;
+}
+
+bool ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
+  auto* other = static_cast<ValueImpl*>(that.get());
+  if (!other || other->kind_ != kind_)
+    return false;
+  if (kind_ != Kind::kObject)
+    return other == this;
+  if (!Live() || other->context_ != context_)
+    return false;
+  duk_context* ctx = context_->duk();
+  context_->PushKept(ref_);
+  context_->PushKept(other->ref_);
+  const bool same = duk_strict_equals(ctx, -1, -2);
+  duk_pop_2(ctx);
+  return same;
+}
+
+bool ValueImpl::HasValue(const CefString& key) {
+  if (!Live()) return false;
+  CefRefPtr<ValueImpl> name = new ValueImpl(Kind::kString);
+  name->string_ = key.ToWString();
+  name->Push(context_.get());
+  if (!Protected(HasPropCall, 1, nullptr)) return false;
+  const bool has = duk_get_boolean(context_->duk(), -1);
+  duk_pop(context_->duk());
+  return has;
+}
+
+bool ValueImpl::HasValue(int index) {
+  if (!Live() || index < 0) return false;
+  duk_push_uint(context_->duk(), static_cast<duk_uint_t>(index));
+  if (!Protected(HasPropCall, 1, nullptr)) return false;
+  const bool has = duk_get_boolean(context_->duk(), -1);
+  duk_pop(context_->duk());
+  return has;
+}
+
+bool ValueImpl::DeleteValue(const CefString& key) {
+  if (!Live()) return false;
+  CefRefPtr<ValueImpl> name = new ValueImpl(Kind::kString);
+  name->string_ = key.ToWString();
+  name->Push(context_.get());
+  if (!Protected(DelPropCall, 1, nullptr)) return false;
+  const bool deleted = duk_get_boolean(context_->duk(), -1);
+  duk_pop(context_->duk());
+  return deleted;
+}
+
+bool ValueImpl::DeleteValue(int index) {
+  if (!Live() || index < 0) return false;
+  duk_push_uint(context_->duk(), static_cast<duk_uint_t>(index));
+  if (!Protected(DelPropCall, 1, nullptr)) return false;
+  const bool deleted = duk_get_boolean(context_->duk(), -1);
+  duk_pop(context_->duk());
+  return deleted;
+}
+
+CefRefPtr<CefV8Value> ValueImpl::GetValue(const CefString& key) {
+  if (!Live()) return nullptr;
+  CefRefPtr<ValueImpl> name = new ValueImpl(Kind::kString);
+  name->string_ = key.ToWString();
+  name->Push(context_.get());
+  if (!Protected(GetPropCall, 1, nullptr)) return nullptr;
+  CefRefPtr<CefV8Value> result = WrapValue(context_.get(), -1);
+  duk_pop(context_->duk());
+  return result;
+}
+
+CefRefPtr<CefV8Value> ValueImpl::GetValue(int index) {
+  if (!Live() || index < 0) return nullptr;
+  duk_push_uint(context_->duk(), static_cast<duk_uint_t>(index));
+  if (!Protected(GetPropCall, 1, nullptr)) return nullptr;
+  CefRefPtr<CefV8Value> result = WrapValue(context_.get(), -1);
+  duk_pop(context_->duk());
+  return result;
+}
+
+bool ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
+                         CefV8PropertyAttribute attribute) {
+  if (!Live() || !value) return false;
+  CefRefPtr<ValueImpl> name = new ValueImpl(Kind::kString);
+  name->string_ = key.ToWString();
+  name->Push(context_.get());
+  PushValue(context_.get(), value);
+  duk_uint_t flags = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE |
+                     DUK_DEFPROP_HAVE_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE;
+  if (!(attribute & V8_PROPERTY_ATTRIBUTE_READONLY)) flags |= DUK_DEFPROP_WRITABLE;
+  if (!(attribute & V8_PROPERTY_ATTRIBUTE_DONTENUM)) flags |= DUK_DEFPROP_ENUMERABLE;
+  if (!(attribute & V8_PROPERTY_ATTRIBUTE_DONTDELETE)) flags |= DUK_DEFPROP_CONFIGURABLE;
+  if (!Protected(DefPropCall, 2, &flags)) return false;
+  duk_pop(context_->duk());
+  return true;
+}
+
+bool ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
+  if (!Live() || !value || index < 0) return false;
+  duk_push_uint(context_->duk(), static_cast<duk_uint_t>(index));
+  PushValue(context_.get(), value);
+  if (!Protected(PutPropCall, 2, nullptr)) return false;
+  duk_pop(context_->duk());
+  return true;
+}
+
+bool ValueImpl::GetKeys(std::vector<CefString>& keys) {
+  if (!Live()) return false;
+  if (!Protected(KeysCall, 0, nullptr)) return false;
+  duk_context* ctx = context_->duk();
+  const duk_size_t count = duk_get_length(ctx, -1);
+  for (duk_size_t i = 0; i < count; ++i) {
+    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));
+    duk_size_t size = 0;
+    const char* text = duk_get_lstring(ctx, -1, &size);
+    keys.push_back(Cesu8ToWide(std::string(text ? text : "", text ? size : 0)));
+    duk_pop(ctx);
+  }
+  duk_pop(ctx);
+  return true;
+}
+
+int ValueImpl::GetArrayLength() {
+  if (!Live() || !is_array_) return 0;
+  if (!Protected(LengthCall, 0, nullptr)) return 0;
+  const int length = static_cast<int>(duk_get_uint(context_->duk(), -1));
+  duk_pop(context_->duk());
+  return length;
+}
+
+CefString ValueImpl::GetFunctionName() {
+  if (!Live() || !is_function_) return CefString();
+  if (handler_id_)
+    return context_->GetHandlerName(handler_id_);
+  CefRefPtr<CefV8Value> name = GetValue("name");
+  return name ? name->GetStringValue() : CefString();
+}
+
+CefRefPtr<CefV8Handler> ValueImpl::GetFunctionHandler() {
+  if (!Live() || !handler_id_) return nullptr;
+  return context_->GetHandler(handler_id_);
+}
+
+CefRefPtr<CefV8Value> ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object,
+                                                 const CefV8ValueList& arguments) {
+  if (!Live() || !is_function_) return nullptr;
+  exception_ = nullptr;
+  CefRefPtr<ScriptContext> keep = context_;
+  ScriptContext::Scope scope(context_.get());
+  duk_context* ctx = context_->duk();
+  context_->PushKept(ref_);
+  if (object)
+    PushValue(context_.get(), object);
+  else
+    duk_push_undefined(ctx);
+  for (const auto& argument : arguments)
+    PushValue(context_.get(), argument);
+  const bool ok = duk_pcall_method(ctx, static_cast<duk_idx_t>(arguments.size())) ==
+                  DUK_EXEC_SUCCESS;
+  if (!context_->IsValid())
+    return nullptr;
+  CefRefPtr<CefV8Value> result;
+  if (ok)
+    result = WrapValue(context_.get(), -1);
+  else
+    exception_ = MakeException(context_.get(), -1);
+  duk_pop(ctx);
+  return result;
+}
+
+CefRefPtr<CefV8Value> ValueImpl::ExecuteFunctionWithContext(
+    CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> object,
+    const CefV8ValueList& arguments) {
+  // Each heap is a context of its own: a function runs in the one it was
+  // made in.
+  if (context && !context->IsSame(context_.get()))
+    return nullptr;
+  return ExecuteFunction(object, arguments);
+}
+
+enum CallOutcome { kReturnUndefined, kReturnValue, kThrow };
+
+// The C++ side of a native function call. Leaves the result or the error
+// object on the stack, as the outcome says.
+CallOutcome RunHandler(duk_context* ctx) {
+  ScriptContext* context = ScriptContext::FromDuk(ctx);
+  const duk_idx_t count = duk_get_top(ctx);
+  duk_push_current_function(ctx);
+  duk_get_prop_string(ctx, -1, kHandlerKey);
+  const uint32_t id = duk_is_number(ctx, -1) ? duk_get_uint(ctx, -1) : 0;
+  duk_pop_2(ctx);
+  CefRefPtr<CefV8Handler> handler = context->GetHandler(id);
+  if (!handler)
+    return kReturnUndefined;
+
+  CefRefPtr<ScriptContext> keep(context);
+  ScriptContext::Scope scope(context);
+  CefV8ValueList arguments;
+  for (duk_idx_t i = 0; i < count; ++i)
+    arguments.push_back(WrapValue(context, i));
+  duk_push_this(ctx);
+  CefRefPtr<CefV8Value> object = WrapValue(context, -1);
+  duk_pop(ctx);
+
+  CefRefPtr<CefV8Value> retval;
+  CefString exception;
+  if (!handler->Execute(context->GetHandlerName(id), object, arguments, retval,
+                        exception) ||
+      !context->IsValid())
+    return kReturnUndefined;
+  if (!exception.empty()) {
+    const std::string message = WideToCesu8(exception.ToWString());
+    duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
+    return kThrow;
+  }
+  if (!retval)
+    return kReturnUndefined;
+  PushValue(context, retval);
+  return kReturnValue;
+}
+
+duk_ret_t NativeFunction(duk_context* ctx) {
+  switch (RunHandler(ctx)) {
+    case kThrow: return duk_throw(ctx);
+    case kReturnValue: return 1;
+    default: return 0;
+  }
+}
+
+// Sets the function's "name", which is read-only but configurable.
+duk_ret_t NameFunctionCall(duk_context* ctx, void*) {
+  duk_push_string(ctx, "name");
+  duk_dup(ctx, 1);
+  duk_def_prop(ctx, 0, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_FORCE);
+  duk_pop(ctx);
+  return 0;
+}
+
+}  // namespace
+
+CefRefPtr<CefV8Value> WrapValue(ScriptContext* context, duk_idx_t index) {
+  duk_context* ctx = context->duk();
+  index = duk_normalize_index(ctx, index);
+  switch (duk_get_type(ctx, index)) {
+    case DUK_TYPE_NULL: return new ValueImpl(Kind::kNull);
+    case DUK_TYPE_BOOLEAN: {
+      CefRefPtr<ValueImpl> value = new ValueImpl(Kind::kBool);
+      value->bool_ = duk_get_boolean(ctx, index);
+      return value.get();
+    }
+    case DUK_TYPE_NUMBER: return ValueImpl::Number(duk_get_number(ctx, index)).get();
+    case DUK_TYPE_STRING: {
+      CefRefPtr<ValueImpl> value = new ValueImpl(Kind::kString);
+      duk_size_t size = 0;
+      const char* text = duk_get_lstring(ctx, index, &size);
+      value->string_ = Cesu8ToWide(std::string(text, size));
+      return value.get();
+    }
+    case DUK_TYPE_OBJECT:
+    case DUK_TYPE_LIGHTFUNC:
+    case DUK_TYPE_BUFFER:
+      return ValueImpl::Object(context, index).get();
+    default: return new ValueImpl(Kind::kUndefined);
+  }
+}
+
+void PushValue(ScriptContext* context, CefRefPtr<CefV8Value> value) {
+  if (!value) {
+    duk_push_undefined(context->duk());
+    return;
+  }
+  static_cast<ValueImpl*>(value.get())->Push(context);
+}
+
+}  // namespace cefstandin
+
+using cefstandin::ScriptContext;
+using cefstandin::ValueImpl;
+using cefstandin::Kind;
+
+CefRefPtr<CefV8Context> CefV8Context::GetCurrentContext() {
+  return ScriptContext::Current();
+}
+
+CefRefPtr<CefV8Context> CefV8Context::GetEnteredContext() {
+  return ScriptContext::Current();
+}
+
+bool CefV8Context::InContext() { return ScriptContext::Current() != nullptr; }
+
+CefRefPtr<CefV8Value> CefV8Value::CreateUndefined() { return new ValueImpl(Kind::kUndefined); }
+
+CefRefPtr<CefV8Value> CefV8Value::CreateNull() { return new ValueImpl(Kind::kNull); }
+
+CefRefPtr<CefV8Value> CefV8Value::CreateBool(bool value) {
+  CefRefPtr<ValueImpl> v = new ValueImpl(Kind::kBool);
+  v->bool_ = value;
+  return v.get();
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateInt(int32 value) {
+  CefRefPtr<ValueImpl> v = new ValueImpl(Kind::kInt);
+  v->int_ = value;
+  return v.get();
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateUInt(uint32 value) {
+  CefRefPtr<ValueImpl> v = new ValueImpl(Kind::kUInt);
+  v->uint_ = value;
+  return v.get();
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateDouble(double value) {
+  CefRefPtr<ValueImpl> v = new ValueImpl(Kind::kDouble);
+  v->double_ = value;
+  return v.get();
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
+  CefRefPtr<ValueImpl> v = new ValueImpl(Kind::kString);
+  v->string_ = value.ToWString();
+  return v.get();
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateObject(
+    CefRefPtr<CefV8Accessor> accessor, CefRefPtr<CefV8Interceptor> interceptor) {
+  ScriptContext* context = ScriptContext::Current();
+  if (!context || !context->IsValid() || accessor || interceptor)
+    return nullptr;
+  duk_push_object(context->duk());
+  CefRefPtr<CefV8Value> value = cefstandin::WrapValue(context, -1);
+  duk_pop(context->duk());
+  return value;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
+  ScriptContext* context = ScriptContext::Current();
+  if (!context || !context->IsValid())
+    return nullptr;
+  duk_context* ctx = context->duk();
+  duk_push_array(ctx);
+  if (length > 0) {
+    duk_push_int(ctx, length);
+    duk_put_prop_string(ctx, -2, "length");
+  }
+  CefRefPtr<CefV8Value> value = cefstandin::WrapValue(context, -1);
+  duk_pop(ctx);
+  return value;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
+                                                 CefRefPtr<CefV8Handler> handler) {
+  ScriptContext* context = ScriptContext::Current();
+  if (!context || !context->IsValid() || !handler)
+    return nullptr;
+  duk_context* ctx = context->duk();
+  const uint32_t id = context->AddHandler(handler, name);
+  duk_push_c_function(ctx, cefstandin::NativeFunction, DUK_VARARGS);
+  duk_push_uint(ctx, id);
+  duk_put_prop_string(ctx, -2, cefstandin::kHandlerKey);
+  const std::string cesu = cefstandin::WideToCesu8(name.ToWString());
+  duk_dup(ctx, -1);
+  duk_push_lstring(ctx, cesu.data(), cesu.size());
+  // A name that cannot be set leaves the function nameless, nothing more.
+  duk_safe_call(ctx, cefstandin::NameFunctionCall, nullptr, 2, 1);
+  duk_pop(ctx);
+  CefRefPtr<CefV8Value> value = cefstandin::WrapValue(context, -1);
+  duk_pop(ctx);
+  return value;
+}
