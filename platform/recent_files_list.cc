@@ -17,9 +17,6 @@ VXWINRecentFilesList* g_recentFilesList = new VXWINRecentFilesList();
 
 VXWINRecentFilesList::VXWINRecentFilesList() = default;
 
-VXWINRecentFilesList::VXWINRecentFilesList(const std::string& filePath)
-    : m_filePath(filePath) {}
-
 VXWINRecentFilesList::~VXWINRecentFilesList() = default;
 
 void VXWINRecentFilesList::AddRecentFile(const std::string& path) {
@@ -74,7 +71,6 @@ void VXWINRecentFilesList::RemoveEntry(const std::string& path) {
 }
 
 std::string VXWINRecentFilesList::FilePath() const {
-  if (!m_filePath.empty()) return m_filePath;
   return g_fileSystem->UserDataDirectory() + "/recentFiles.xml";
 }
 

@@ -20,10 +20,7 @@
 
 class VXWINRecentFilesList {
  public:
-  // A list kept in "recentFiles.xml" of the per-user data folder.
   VXWINRecentFilesList();
-  // A list kept in the given file.
-  explicit VXWINRecentFilesList(const std::string& filePath);
   virtual ~VXWINRecentFilesList();
 
   // Puts the path ("\\" turned into "/") at the front, removing one earlier
@@ -42,6 +39,7 @@ class VXWINRecentFilesList {
   // Drops the first entry equal to path with "\\" turned into "/"; does not
   // save.
   void RemoveEntry(const std::string& path);
+  // "recentFiles.xml" in the per-user data folder.
   std::string FilePath() const;
   // Empties the list and saves; the loaded flag stays as it was.
   void Clear();
@@ -58,7 +56,6 @@ class VXWINRecentFilesList {
   bool m_loaded = false;
   std::uint32_t m_maximum = 10;
   std::vector<std::string> m_paths;
-  std::string m_filePath;
 };
 
 // The process-wide list, created before the program's entry and never

@@ -9,7 +9,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
-#include "storage/scratch_folder_for_tests.h"
+#include "platform/scratch_user_data_for_tests.h"
 
 namespace {
 
@@ -36,11 +36,11 @@ class RecentFilesListTest : public ::testing::Test {
     return text + "</RecentFileList>\n";
   }
 
-  ScratchFolder folder_;
+  ScratchUserDataFileSystem folder_;
 };
 
 TEST_F(RecentFilesListTest, KeepsTheTenNewestAndMovesARepeatToTheFront) {
-  VXWINRecentFilesList list(ListFile());
+  VXWINRecentFilesList list;
   std::vector<std::string> paths;
   for (char c = 'A'; c <= 'K'; ++c) {
     paths.push_back(Document(std::string(1, c) + ".vexa"));
@@ -57,7 +57,7 @@ TEST_F(RecentFilesListTest, KeepsTheTenNewestAndMovesARepeatToTheFront) {
 }
 
 TEST_F(RecentFilesListTest, BackslashSpellingIsTheSameEntry) {
-  VXWINRecentFilesList list(ListFile());
+  VXWINRecentFilesList list;
   const std::string a = Document("A.vexa");
   const std::string b = Document("B.vexa");
   list.AddRecentFile(a);
@@ -71,7 +71,7 @@ TEST_F(RecentFilesListTest, BackslashSpellingIsTheSameEntry) {
 }
 
 TEST_F(RecentFilesListTest, MissingFilesLeaveTheListButTheFileIsStillSaved) {
-  VXWINRecentFilesList list(ListFile());
+  VXWINRecentFilesList list;
   const std::string a = Document("A.vexa");
   const std::string gone = Document("gone.vexa");
   list.AddRecentFile(gone);
@@ -88,18 +88,18 @@ TEST_F(RecentFilesListTest, MissingFilesLeaveTheListButTheFileIsStillSaved) {
 }
 
 TEST_F(RecentFilesListTest, WritesSpecialCharactersEscaped) {
-  VXWINRecentFilesList list(ListFile());
+  VXWINRecentFilesList list;
   const std::string path = Document("Tom & Jerry's.vexa");
   list.AddRecentFile(path);
-  EXPECT_EQ(ListText(), ListXml({folder_.Path() + "/Tom &amp; Jerry's.vexa"}));
+  EXPECT_EQ(ListText(), ListXml({folder_ / "Tom &amp; Jerry's.vexa"}));
 
-  VXWINRecentFilesList reloaded(ListFile());
+  VXWINRecentFilesList reloaded;
   EXPECT_EQ(reloaded.GetRecentFiles(), std::vector<std::string>{path});
 }
 
 TEST_F(RecentFilesListTest, DamagedFileIsReplacedOnFirstUse) {
   ASSERT_TRUE(g_fileSystem->WriteTextFile(ListFile(), "not xml at all"));
-  VXWINRecentFilesList list(ListFile());
+  VXWINRecentFilesList list;
   EXPECT_TRUE(list.GetRecentFiles().empty());
   EXPECT_EQ(ListText(), kEmptyList);
 }
@@ -116,7 +116,7 @@ TEST_F(RecentFilesListTest, LoadingCutsToTenAndKeepsOtherRootsAndDuplicates) {
   }
   ASSERT_TRUE(g_fileSystem->WriteTextFile(ListFile(), text + "</Other>\n"));
 
-  VXWINRecentFilesList list(ListFile());
+  VXWINRecentFilesList list;
   std::vector<std::string> expected{paths[0]};
   expected.insert(expected.end(), paths.begin(), paths.begin() + 9);
   EXPECT_EQ(list.GetRecentFiles(), expected);
@@ -124,9 +124,9 @@ TEST_F(RecentFilesListTest, LoadingCutsToTenAndKeepsOtherRootsAndDuplicates) {
 }
 
 TEST_F(RecentFilesListTest, ClearBeforeLoadingWritesAnEmptyList) {
-  VXWINRecentFilesList list(ListFile());
+  VXWINRecentFilesList list;
   list.AddRecentFile(Document("A.vexa"));
-  VXWINRecentFilesList other(ListFile());
+  VXWINRecentFilesList other;
   int told = 0;
   other.m_observers["w"] = [&told] { ++told; };
   other.Clear();
@@ -140,7 +140,7 @@ TEST_F(RecentFilesListTest, LockedFileIsNeitherReadNorOverwritten) {
   const std::string saved = ListXml({a});
   ASSERT_TRUE(g_fileSystem->WriteTextFile(ListFile(), saved));
 
-  VXWINRecentFilesList list(ListFile());
+  VXWINRecentFilesList list;
   // Like a scanner that bars reading but would let the file be replaced.
   HANDLE lock = CreateFileW(Utf8ToWide(ListFile()).c_str(), GENERIC_READ, FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <limits>
 
 #include "platform/encoding_utilities.h"
+#include "platform/number_text.h"
 
 namespace PLLibrary {
 
@@ -15,18 +15,7 @@ PLXmlNode::PLXmlNode(const std::string& name, const std::string& value)
 
 PLXmlNode::~PLXmlNode() = default;
 
-std::int32_t PLXmlNode::IntValue() const {
-  const char* start = _value.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const long long number = std::strtoll(start, &end, 10);
-  if (end == start || errno == ERANGE ||
-      number < std::numeric_limits<std::int32_t>::min() ||
-      number > std::numeric_limits<std::int32_t>::max()) {
-    return 0;
-  }
-  return static_cast<std::int32_t>(number);
-}
+std::int32_t PLXmlNode::IntValue() const { return Int32OfText(_value); }
 
 float PLXmlNode::FloatValue() const {
   const char* start = _value.c_str();
