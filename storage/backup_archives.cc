@@ -15,9 +15,15 @@
 
 namespace {
 
-void CreateParentFolder(const std::string& path) {
-  const std::string folder = PathParent(path);
-  if (!g_fileSystem->IsDirectory(folder)) g_fileSystem->CreateDirectories(folder);
+// Folder creation reports failure by throwing; these builders report it by
+// their results.
+bool EnsureFolder(const std::string& folder) {
+  if (g_fileSystem->IsDirectory(folder)) return true;
+  try {
+    return g_fileSystem->CreateDirectories(folder);
+  } catch (const std::filesystem::filesystem_error&) {
+    return false;
+  }
 }
 
 bool SameBytes(const IndexedArchiveData& a, const IndexedArchiveData& b) {
@@ -29,8 +35,9 @@ BackupFileEntry NoBackup() { return BackupFileEntry{"", 0, BackupType::None}; }
 }  // namespace
 
 BackupFileEntry MakeFullBackup(const std::string& source, const std::string& destination) {
-  CreateParentFolder(destination);
-  if (!ReplaceFileWithCopy(source, destination)) return NoBackup();
+  if (!EnsureFolder(PathParent(destination)) || !ReplaceFileWithCopy(source, destination)) {
+    return NoBackup();
+  }
   return BackupFileEntry{PathFileName(destination),
                          static_cast<std::int64_t>(g_fileSystem->FileSize(destination)),
                          BackupType::Full};
@@ -38,7 +45,7 @@ BackupFileEntry MakeFullBackup(const std::string& source, const std::string& des
 
 BackupFileEntry MakeIncrementalBackup(const std::string& latest, const std::string& source,
                                       const std::string& destination) {
-  CreateParentFolder(destination);
+  if (!EnsureFolder(PathParent(destination))) return NoBackup();
   const IncrementArchiveResult result = BuildIncrementArchive(latest, source, destination);
   if (!result.written) return NoBackup();
   BackupType kind = BackupType::Partial;
@@ -99,7 +106,7 @@ bool MergeBackupChain(const std::vector<std::string>& chain, const std::string& 
     if (!IndexedArchive::IsValidDocument(path)) return false;
   }
   const bool createdFolder = !g_fileSystem->IsDirectory(folder);
-  if (createdFolder) g_fileSystem->CreateDirectories(folder);
+  if (!EnsureFolder(folder)) return false;
 
   Json::Value attachments(Json::arrayValue);
   for (const std::string& path : chain) {

@@ -513,6 +513,23 @@ TEST_F(BackupManagerTest, WorkerBacksUpSavesFromSeveralThreadsWithoutLosingOne) 
   EXPECT_EQ(backedUp, expected);
 }
 
+TEST_F(BackupManagerTest, WorkerGoesOnAfterAFailingBackup) {
+  auto broken = Document("Broken.vexa");
+  auto fine = Document("Fine.vexa");
+  broken->Save("{}");
+  fine->Save("{}");
+  FailingFileSystem failing;
+  failing.throwOnExists = FailingFileSystem::Containing("Broken.vexa");
+  {
+    auto manager = Manager(true);
+    manager->NotifyDocumentSaved(broken->Path());
+    manager->NotifyDocumentSaved(fine->Path());
+  }
+  const BackupRecordMap records = ParseBackupIndex(ReadText(location + "/index.json"));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.begin()->second.originalFilePath, fine->Path());
+}
+
 TEST_F(BackupManagerTest, DisabledManagerDropsPendingAndSwitchingOnWakesTheWorker) {
   auto document = Document("Story.vexa");
   document->Save("{}");

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/text_utilities.h"
@@ -24,6 +25,8 @@ class FailingFileSystem : public VXWINFileSystemDelegate {
   PathTest failOutputStream = [](const std::string&) { return false; };
   PathTest failMoveTarget = [](const std::string&) { return false; };
   PathTest failCopyTarget = [](const std::string&) { return false; };
+  // Paths whose existence test throws, as a broken file system may.
+  PathTest throwOnExists = [](const std::string&) { return false; };
 
   static PathTest Containing(const std::string& part) {
     return [part](const std::string& path) { return NormalizeSlashes(path).find(part) != std::string::npos; };
@@ -40,6 +43,10 @@ class FailingFileSystem : public VXWINFileSystemDelegate {
   }
   bool MoveItem(const std::string& source, const std::string& target) override {
     return !failMoveTarget(target) && VXWINFileSystemDelegate::MoveItem(source, target);
+  }
+  bool Exists(const std::string& path) override {
+    if (throwOnExists(path)) throw std::runtime_error("cannot test " + path);
+    return VXWINFileSystemDelegate::Exists(path);
   }
   bool CopyFile(const std::string& source, const std::string& target) override {
     return !failCopyTarget(target) && VXWINFileSystemDelegate::CopyFile(source, target);
