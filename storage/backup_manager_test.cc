@@ -325,8 +325,15 @@ TEST_F(BackupHistoryTest, RestoreMergesTheChainUpToTheRequestedBackup) {
 
   // A chain member that cannot be read fails the restore and leaves the
   // destination as it was, with no work files behind.
-  g_fileSystem->WriteTextFile(manager->BackupFilePath(record.guid, record.backupFiles[2].fileName), "torn");
   const std::string before = ReadText(restored);
+  {
+    FailingFileSystem failing;
+    failing.failOutputStream = FailingFileSystem::Always();
+    EXPECT_FALSE(manager->RestoreBackup(document->Path(), record.backupFiles[3].fileName, restored));
+  }
+  EXPECT_EQ(ReadText(restored), before);
+  EXPECT_EQ(FilesIn(manager->DocumentFolder(record.guid)).size(), 5u);
+  g_fileSystem->WriteTextFile(manager->BackupFilePath(record.guid, record.backupFiles[2].fileName), "torn");
   EXPECT_FALSE(manager->RestoreBackup(document->Path(), record.backupFiles[3].fileName, restored));
   EXPECT_EQ(ReadText(restored), before);
   EXPECT_EQ(FilesIn(manager->DocumentFolder(record.guid)).size(), 5u);
@@ -364,12 +371,14 @@ TEST_F(BackupHistoryTest, DeletingBackups) {
   EXPECT_EQ(Kinds(fresh), (std::vector<std::string>{"Full"}));
 }
 
+enum ThinFailure { kIntact, kDamagedMember, kUnwritable };
+
 TEST_F(BackupHistoryTest, ThinningRollsDroppedBackupsForward) {
   SetNow(Date(2024, 6, 12, 10, 30));
   const struct {
     const char* what;
     std::vector<std::pair<DateTime, const char*>> steps;
-    bool damageDropped;
+    ThinFailure failure;
     std::vector<std::string> kindsAfter;
     int rolled;
     const char* rolledName;
@@ -377,32 +386,39 @@ TEST_F(BackupHistoryTest, ThinningRollsDroppedBackupsForward) {
   } cases[] = {
       {"dropped partial before a kept increment",
        {{Date(2024, 5, 1, 9, 0), "A"}, {Date(2024, 6, 1, 9, 0), "B"}, {Date(2024, 6, 1, 10, 0), nullptr}},
-       false,
+       kIntact,
        {"Full", "Partial", "Increment", "Increment", "Increment", "Increment", "Increment"},
        1,
        "2024-06-01-10-00-00.partial.vexaBk",
        {"B"}},
       {"dropped full before a kept increment",
        {{Date(2024, 6, 1, 9, 0), "A"}, {Date(2024, 6, 1, 10, 0), nullptr}},
-       false,
+       kIntact,
        {"Full", "Increment", "Increment", "Increment", "Increment", "Increment"},
        0,
        "2024-06-01-10-00-00.full.vexaBk",
        {"A"}},
       {"only increments dropped",
        {{Date(2024, 5, 1, 9, 0), "A"}, {Date(2024, 6, 1, 9, 0), nullptr}, {Date(2024, 6, 1, 10, 0), nullptr}},
-       false,
+       kIntact,
        {"Full", "Increment", "Increment", "Increment", "Increment", "Increment", "Increment"},
        1,
        "2024-06-01-10-00-00.increment.vexaBk",
        {}},
-      {"merge fails",
+      {"dropped member damaged",
        {{Date(2024, 5, 1, 9, 0), "A"}, {Date(2024, 6, 1, 9, 0), "B"}, {Date(2024, 6, 1, 10, 0), nullptr}},
-       true,
+       kDamagedMember,
        {"Full", "Partial", "Increment", "Increment", "Increment", "Increment", "Increment", "Increment"},
        2,
        "2024-06-01-10-00-00.increment.vexaBk",
        {}},
+      {"merged file cannot be written",
+       {{Date(2024, 5, 1, 9, 0), "A"}, {Date(2024, 6, 1, 9, 0), "B"}, {Date(2024, 6, 1, 10, 0), nullptr}},
+       kUnwritable,
+       {"Full", "Partial", "Increment", "Increment", "Increment", "Increment", "Increment", "Increment"},
+       1,
+       "2024-06-01-09-00-00.partial.vexaBk",
+       {"B"}},
   };
   for (const auto& c : cases) {
     ScratchFolder caseFolder;
@@ -411,9 +427,14 @@ TEST_F(BackupHistoryTest, ThinningRollsDroppedBackupsForward) {
     BackupRecord record = Build(manager, document, Today(c.steps));
     SetNow(Date(2024, 6, 12, 10, 30));
     const std::string dropped = record.backupFiles[c.rolled == 0 ? 0 : 1].fileName;
-    if (c.damageDropped) g_fileSystem->WriteTextFile(manager.BackupFilePath(record.guid, dropped), "torn");
-
-    manager.ThinBackups(record);
+    if (c.failure == kDamagedMember) {
+      g_fileSystem->WriteTextFile(manager.BackupFilePath(record.guid, dropped), "torn");
+    }
+    {
+      FailingFileSystem failing;
+      if (c.failure == kUnwritable) failing.failOutputStream = FailingFileSystem::Always();
+      manager.ThinBackups(record);
+    }
     EXPECT_EQ(Kinds(record), c.kindsAfter) << c.what;
     ASSERT_GT(record.backupFiles.size(), static_cast<std::size_t>(c.rolled)) << c.what;
     const BackupFileEntry& survivor = record.backupFiles[c.rolled];
