@@ -348,6 +348,9 @@ TEST_F(StoreWithServicesTest, ExtractExampleFileWritesOnlyListedExamplesWhole) {
   EXPECT_EQ(g_fileSystem->ReadTextFile(destination, &ok), "the user's copy");
   EXPECT_EQ(g_fileSystem->ListDirectory(files_ / "Examples", {}, false),
             std::vector<std::string>{destination});
+  extractSucceeds_ = true;
+  EXPECT_EQ(ExtractExampleFile("Story.vexa"), destination);
+  EXPECT_EQ(g_fileSystem->ReadTextFile(destination, &ok), "example Story.vexa");
 
   calls_.clear();
   for (const char* name : {"index.html", "Other.vexa", "../Story.vexa", "a/Story.vexa",

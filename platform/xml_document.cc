@@ -1,37 +1,15 @@
 #include "platform/xml_document.h"
 
-#include <windows.h>
-
-#include <algorithm>
 #include <tinyxml2.h>
 #include <utility>
 
 #include "platform/encoding_utilities.h"
-#include "platform/file_replace.h"
+#include "platform/file_system_delegate.h"
 
 namespace PLLibrary {
 namespace {
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-
-bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(file, &size) != 0;
-  if (ok) bytes.assign(static_cast<std::size_t>(size.QuadPart), '\0');
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD read = 0;
-    ok = ReadFile(file, &bytes[done], wanted, &read, nullptr) != 0 && read > 0;
-    done += read;
-  }
-  CloseHandle(file);
-  return ok;
-}
 
 std::unique_ptr<PLXmlElement> CopyElement(const tinyxml2::XMLElement& source) {
   const char* text = source.GetText();
@@ -60,8 +38,9 @@ PLXmlDocument::~PLXmlDocument() = default;
 
 std::unique_ptr<PLXmlDocument> PLXmlDocument::LoadFile(const std::string& path,
                                                        XmlError& error) {
-  std::string text;
-  if (!ReadWholeFile(Utf8ToWide(path), text)) {
+  bool ok = false;
+  const std::string text = g_fileSystem->ReadTextFile(path, &ok);
+  if (!ok) {
     Fail(error, 7, "Could not open file for reading: " + path);
     return nullptr;
   }
@@ -92,8 +71,7 @@ std::string PLXmlDocument::ToString() const {
 }
 
 bool PLXmlDocument::SaveFile(const std::string& path, XmlError& error) const {
-  const std::string text = ToString();
-  if (!ReplaceFileWithBytes(path, text.data(), text.size())) {
+  if (!g_fileSystem->WriteTextFile(path, ToString())) {
     Fail(error, 7, "Could not open file for writing: " + path);
     return false;
   }

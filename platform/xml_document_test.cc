@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/encoding_utilities.h"
+#include "platform/file_system_delegate.h"
+#include "storage/scratch_folder_for_tests.h"
 
 namespace PLLibrary {
 namespace {
@@ -18,43 +18,19 @@ const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 class XmlFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    wchar_t name[MAX_PATH];
-    GetTempFileNameW(base, L"vxx", 0, name);
-    DeleteFileW(name);
-    CreateDirectoryW(name, nullptr);
-    folder_ = WideToUtf8(name);
-  }
-  void TearDown() override {
-    for (const std::string& file : Files()) DeleteFileW(Utf8ToWide(folder_ + "/" + file).c_str());
-    RemoveDirectoryW(Utf8ToWide(folder_).c_str());
-  }
-
-  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
-
+  std::string PathOf(const std::string& name) const { return folder_ / name; }
   void WriteBytes(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+    ASSERT_TRUE(g_fileSystem->WriteTextFile(PathOf(name), bytes));
   }
   std::string ReadBytes(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bool ok = false;
+    return g_fileSystem->ReadTextFile(PathOf(name), &ok);
   }
   std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Utf8ToWide(folder_ + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::wstring name = found.cFileName;
-      if (name != L"." && name != L"..") names.push_back(WideToUtf8(name));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
+    return g_fileSystem->ListDirectory(folder_.Path(), {}, false);
   }
 
-  std::string folder_;
+  ScratchFolder folder_;
 };
 
 std::unique_ptr<PLXmlDocument> ParseOk(const std::string& text) {
@@ -117,7 +93,7 @@ TEST_F(XmlFileTest, SaveReplacesAnExistingFileAndLeavesNoTemporaryFile) {
   XmlError error;
   ASSERT_TRUE(document.SaveFile(PathOf("a.xml"), error));
   EXPECT_EQ(ReadBytes("a.xml"), kDeclaration + "<r></r>\n");
-  EXPECT_EQ(Files(), std::vector<std::string>{"a.xml"});
+  EXPECT_EQ(Files(), std::vector<std::string>{PathOf("a.xml")});
 }
 
 TEST_F(XmlFileTest, FailedSaveKeepsTheOldFile) {
