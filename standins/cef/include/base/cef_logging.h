@@ -16,6 +16,8 @@ const LogSeverity LOG_INFO = 0;
 const LogSeverity LOG_WARNING = 1;
 const LogSeverity LOG_ERROR = 2;
 const LogSeverity LOG_FATAL = 3;
+// windows.h defines ERROR as 0, which turns LOG(ERROR) into LOG_0.
+const LogSeverity LOG_0 = LOG_ERROR;
 
 int GetMinLogLevel();
 void SetMinLogLevel(int level);
