@@ -71,7 +71,8 @@ class IndexedArchiveFile {
   bool CanUpdateInPlace(std::istream& in, const std::vector<IndexedArchiveOperation>& operations);
   // Rewrites the last block where it stands, never shorter than before
   // (zero bytes fill the gap), then the outer directory and trailer. False,
-  // writing nothing, when CanUpdateInPlace does not hold.
+  // writing nothing, when CanUpdateInPlace does not hold or the add's source
+  // file does not open.
   bool UpdateLastBlockInPlace(std::iostream& stream,
                               const std::vector<IndexedArchiveOperation>& operations);
 

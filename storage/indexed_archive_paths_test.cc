@@ -58,6 +58,19 @@ TEST_F(IndexedArchivePaths, TheTimelineIsReplacedInPlaceButAttachmentsAreNot) {
   EXPECT_FALSE(g_fileSystem->Exists(scratch_ / "missing.vexa"));
 }
 
+TEST_F(IndexedArchivePaths, AnInPlaceAddWhoseSourceIsGoneKeepsTheFileItWouldReplace) {
+  const std::string store = scratch_ / "store";
+  ASSERT_TRUE(IndexedArchive::Create(store, {"attachments"}));
+  ASSERT_TRUE(g_fileSystem->WriteTextFile(scratch_ / "photo.png", "PNG"));
+  ASSERT_TRUE(IndexedArchive::AddFileFromPathInPlace(store, {"attachments", "A1"}, "photo.png",
+                                                     scratch_ / "photo.png"));
+  const std::string before = Contents(store);
+  EXPECT_FALSE(IndexedArchive::AddFileFromPathInPlace(store, {"attachments", "A1"}, "photo.png",
+                                                      scratch_ / "gone.png"));
+  EXPECT_EQ(Contents(store), before);
+  EXPECT_EQ(Text(IndexedArchive::ReadFile(store, {"attachments", "A1"})), "PNG");
+}
+
 TEST_F(IndexedArchivePaths, CopiesCarryAttachmentsAndEmptyOnesCountAsAbsent) {
   ASSERT_TRUE(g_fileSystem->WriteTextFile(scratch_ / "photo.png", "PNG"));
   ASSERT_TRUE(g_fileSystem->WriteTextFile(scratch_ / "zero.bin", ""));

@@ -176,10 +176,16 @@ bool IndexedArchiveFile::CanUpdateInPlace(std::istream& in,
 bool IndexedArchiveFile::UpdateLastBlockInPlace(
     std::iostream& stream, const std::vector<IndexedArchiveOperation>& operations) {
   if (!CanUpdateInPlace(stream, operations)) return false;
+  const IndexedArchiveOperation& operation = operations.front();
+  // Rewritten without its source, the block would lose the file it holds.
+  if (operation.type == kIndexedArchiveAdd && !operation.sourcePath.empty() &&
+      !g_fileSystem->OpenInputStream(operation.sourcePath).good()) {
+    return false;
+  }
   IndexedArchiveBlockEntry& last = _blocks.back();
   stream.clear();
   if (!stream.seekp(static_cast<std::streamoff>(last.offset))) return false;
-  last.size = WriteBlockFromOperation(stream, last, operations.front());
+  last.size = WriteBlockFromOperation(stream, last, operation);
   WriteOuterDirectory(stream);
   stream.flush();
   return stream.good();
