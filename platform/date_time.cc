@@ -1,4 +1,4 @@
-// Date and time helpers (Part 2.113).
+// Date and time helpers.
 #include "platform/date_time.h"
 
 #include <time.h>

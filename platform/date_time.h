@@ -1,4 +1,4 @@
-// Date and time helpers (Part 2.113).
+// Date and time helpers.
 //
 // A small date-time record with helpers to take the current local time, turn a
 // record into seconds since 1970-01-01 00:00 UTC, parse the numeric date texts

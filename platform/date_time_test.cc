@@ -1,4 +1,4 @@
-// Tests of Part 2.113. Each test that depends on the local zone sets TZ itself
+// Date and time tests. Each test that depends on the local zone sets TZ itself
 // (msvcrt understands only the "ABC-10" form of TZ); CTest also runs this test
 // with TZ=UTC0 (platform/CMakeLists.txt).
 #include "platform/date_time.h"
@@ -58,7 +58,7 @@ TEST_F(DateTimeTest, Format) {
   EXPECT_EQ(DateTime::Format(DateTime()), "0-00-00-00-00-00");
 }
 
-// The Scrivener form, with the Part's three offsets.
+// The Scrivener form, with three offsets.
 TEST_F(DateTimeTest, FormatWithZone) {
   struct Case {
     int offset;

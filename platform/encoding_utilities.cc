@@ -1,5 +1,4 @@
-// Encoding utilities for UTF-8, XML escaping, percent encoding and base64
-// (Part 2.122).
+// Encoding utilities for UTF-8, XML escaping, percent encoding and base64.
 #include "platform/encoding_utilities.h"
 
 #include <climits>
@@ -16,7 +15,7 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 const char kReplacementUtf8[] = "\xEF\xBF\xBD";
 
 // Length of the valid UTF-8 sequence of two or more bytes that starts at
-// text[i] by the Part's table, or 0 when none starts there. Never reads beyond
+// text[i] by the usual well-formedness table, or 0 when none starts there. Never reads beyond
 // size.
 std::size_t MultiByteSequenceLength(const unsigned char* text, std::size_t size, std::size_t i) {
   const unsigned char lead = text[i];
@@ -371,7 +370,7 @@ unsigned char* Base64Decode(const char* text, int length, int* out_length) {
     PrintLine("ERROR: You passed an invalid base64 string (too short). You get NULL back.");
     return nullptr;
   }
-  // Pad count as the Part counts it: an "=" last, plus one second-to-last.
+  // Pad count as the decoder has always counted it: an "=" last, plus one second-to-last.
   int pad = 0;
   if (text[length - 1] == '=') {
     ++pad;
@@ -381,7 +380,7 @@ unsigned char* Base64Decode(const char* text, int length, int* out_length) {
   }
   // Decode only the characters that are there: whole groups of four give three
   // bytes, a tail of three gives two, a tail of two gives one and a lone tail
-  // character (6 bits) gives none. For well-formed text this equals the Part's
+  // character (6 bits) gives none. For well-formed text this equals the documented
   // 3 * length / 4 - pad; for malformed text it never overruns.
   const int characters = length - pad;
   const int groups = characters / 4;

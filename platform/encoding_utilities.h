@@ -1,5 +1,4 @@
-// Encoding utilities for UTF-8, XML escaping, percent encoding and base64
-// (Part 2.122).
+// Encoding utilities for UTF-8, XML escaping, percent encoding and base64.
 //
 // Narrow texts are byte strings holding UTF-8; wide texts hold UTF-16 (wchar_t
 // is 16 bits on Windows). Utf8ToWide and WideToUtf8 are the only conversions at
@@ -27,7 +26,7 @@ bool TryUtf8ToWide(const std::string& text, std::wstring* out);
 bool TryWideToUtf8(const std::wstring& text, std::string* out);
 
 // True when every sequence up to the first zero byte (or the end) is valid
-// UTF-8 by the Part's table (01-7E single bytes; 7F, 80-C1, F5-FF, overlong
+// UTF-8 by the usual well-formedness table (01-7E single bytes; 7F, 80-C1, F5-FF, overlong
 // forms, surrogates and code points above U+10FFFF invalid).
 bool IsValidUtf8(const std::string& text);
 
@@ -50,14 +49,14 @@ std::string PercentDecode(const std::string& text);
 // Base64 (RFC 4648 standard alphabet, "=" padding, no line breaks) of length
 // bytes. Returns a malloc block holding the text and a terminating zero byte
 // (release it with free) and sets *out_length to the text length; null (and
-// *out_length 0) on failure, after printing the Part's error lines to standard
+// *out_length 0) on failure, after printing the error lines to standard
 // output. A negative length, or a result longer than the signed 32-bit range,
 // fails like an allocation failure.
 char* Base64Encode(const void* bytes, int length, int* out_length);
 
 // Decoded bytes of base64 text of length bytes, in a malloc block without a
 // terminator (release it with free); *out_length = number of bytes. A text
-// shorter than 2 bytes prints the Part's error line and gives null with
+// shorter than 2 bytes prints the error line and gives null with
 // *out_length 0. Bytes outside the alphabet count as 0. Bounds-checked: for
 // malformed text (length not matching its padding, a lone trailing character)
 // it decodes only the characters present and never reads beyond length or

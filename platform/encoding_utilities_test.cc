@@ -1,4 +1,4 @@
-// Tests of Part 2.122: the Part's own examples, the RFC 4648 vectors and the
+// Encoding tests: the documented examples, the RFC 4648 vectors and the
 // issue's mends (bounds-checked base64, conversions that never throw).
 #include "platform/encoding_utilities.h"
 
@@ -50,7 +50,7 @@ TEST(EncodingUtilitiesTest, ConversionsRoundTripValidText) {
 }
 
 // The mend: invalid input at the OS boundary gives U+FFFD, never an
-// exception (the Part's converter threw std::range_error).
+// exception (the standard converter throws std::range_error).
 TEST(EncodingUtilitiesTest, Utf8ToWideReplacesInvalidSequences) {
   struct Case {
     std::string utf8;
@@ -343,9 +343,9 @@ TEST(EncodingUtilitiesTest, Base64DecodeMalformedStaysInBounds) {
     int expected_length;
   };
   const Case cases[] = {
-      {"QUJDRQ=", 4},   // Part's formula: block of 4, writes 5
-      {"Q=", 0},        // Part's formula: block of 0, reads byte 2
-      {"==", 0},        // Part's formula: size -1
+      {"QUJDRQ=", 4},   // the naive formula: block of 4, writes 5
+      {"Q=", 0},        // the naive formula: block of 0, reads byte 2
+      {"==", 0},        // the naive formula: size -1
       {"QQ", 1},        // unpadded tail of two
       {"QUI", 2},       // unpadded tail of three
       {"QUJDR", 3},     // lone trailing character gives no byte

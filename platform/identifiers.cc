@@ -1,4 +1,4 @@
-// Identifiers (Part 2.114).
+// Identifiers.
 #include "platform/identifiers.h"
 
 #include <objbase.h>

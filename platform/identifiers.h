@@ -1,4 +1,4 @@
-// Identifiers (Part 2.114).
+// Identifiers.
 #ifndef VX_PLATFORM_IDENTIFIERS_H_
 #define VX_PLATFORM_IDENTIFIERS_H_
 

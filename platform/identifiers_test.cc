@@ -1,4 +1,4 @@
-// Tests of GenerateUuidString (Part 2.114).
+// Tests of GenerateUuidString.
 #include "platform/identifiers.h"
 
 #include <regex>

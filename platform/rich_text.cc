@@ -1,4 +1,4 @@
-// Rich text (RTF) to plain text (Part 2.114).
+// Rich text (RTF) to plain text.
 #include "platform/rich_text.h"
 
 #include <cstdint>

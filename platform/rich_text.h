@@ -1,4 +1,4 @@
-// Rich text (RTF) to plain text (Part 2.114).
+// Rich text (RTF) to plain text.
 #ifndef VX_PLATFORM_RICH_TEXT_H_
 #define VX_PLATFORM_RICH_TEXT_H_
 
@@ -13,7 +13,7 @@
 // line breaks are ignored. With compact set, the conversion stops at the first
 // line break that follows text (the first line).
 //
-// Errors (the Part's, left for callers to report; they must not end the
+// Errors (left for callers to report; they must not end the
 // program): a "\'" escape whose two characters do not begin with a
 // hexadecimal digit throws std::invalid_argument; a "\u" or "\uc" number that
 // does not fit 32 bits throws std::out_of_range. Unpaired surrogates in the

@@ -1,4 +1,4 @@
-// Tests of RtfToPlainText (Part 2.114): the Part's table, one row per case.
+// Tests of RtfToPlainText: the documented cases, one row per case.
 #include "platform/rich_text.h"
 
 #include <sstream>
@@ -60,7 +60,7 @@ const RtfCase kCases[] = {
     {"BackslashAtEnd", "\\pard x\\", "x", "x"},
 };
 
-INSTANTIATE_TEST_SUITE_P(PartTable, RtfToPlainTextTest, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(DocumentedCases, RtfToPlainTextTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<RtfCase>& info) {
                            return std::string(info.param.name);
                          });

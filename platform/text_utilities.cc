@@ -1,4 +1,4 @@
-// Text, path and URL utilities (Part 2.120).
+// Text, path and URL utilities.
 #include "platform/text_utilities.h"
 
 #include <climits>
@@ -189,8 +189,8 @@ std::pair<std::size_t, std::size_t> FindFirstDelimiter(
 
 std::vector<std::string> SplitByDelimiters(const std::string& text,
                                            const std::vector<std::string>& delimiters) {
-  // An empty delimiter would be found at 0 with length 0 for ever; the Part
-  // makes non-empty delimiters the caller's duty, so empty ones are dropped.
+  // An empty delimiter would be found at 0 with length 0 for ever; callers
+  // are meant to pass non-empty delimiters, so empty ones are dropped.
   std::vector<std::string> usable;
   for (const std::string& delimiter : delimiters) {
     if (!delimiter.empty()) {

@@ -1,4 +1,4 @@
-// Text, path and URL utilities (Part 2.120).
+// Text, path and URL utilities.
 //
 // Free functions on UTF-8 byte strings. Positions and lengths are byte counts;
 // only ASCII bytes act as separators, delimiters or set members. None of them

@@ -1,4 +1,4 @@
-// Tests of Part 2.120: the Part's own examples, table by table.
+// Text, path and URL tests: the documented examples, table by table.
 #include "platform/text_utilities.h"
 
 #include <cstdlib>
@@ -133,7 +133,7 @@ TEST(TextUtilitiesTest, CaseInsensitiveComparisons) {
   EXPECT_FALSE(ContainsIgnoreCase("image/png", "jpeg"));
 }
 
-// Regression: the Part's switch to the user's default locale (std::locale(""))
+// Regression: a switch to the user's default locale (std::locale(""))
 // throws on MinGW's libstdc++ when LANG is set; the comparisons must work and
 // not throw whatever the environment says.
 TEST(TextUtilitiesTest, CaseInsensitiveComparisonsIgnoreLang) {
