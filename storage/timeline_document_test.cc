@@ -191,7 +191,13 @@ TEST_F(TimelineDocumentTest, FailedRewriteKeepsTheWorkingArchive) {
     FailingFileSystem failing;
     failing.failOutputStream = FailingFileSystem::Always();
     EXPECT_FALSE(document.AddAttachmentFromPath("A2", "b.txt", folder / "a.txt"));
-    // The store cannot take the attachment, so it must not leave the archive.
+  }
+  {
+    // Only the store's rewrite fails: the attachment must then stay in the
+    // working archive, which alone still holds it.
+    FailingFileSystem failing;
+    int opened = 0;
+    failing.failOutputStream = [&opened](const std::string&) { return opened++ == 0; };
     document.KeepOnlyAttachments({});
   }
   EXPECT_EQ(document.ArchivePath(), archiveBefore);
