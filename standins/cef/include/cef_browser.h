@@ -37,4 +37,7 @@ class CefBrowser : public virtual CefBaseRefCounted {
   virtual void GetFrameIdentifiers(std::vector<int64>& identifiers) = 0;
 };
 
+// The host needs CefBrowser complete.
+#include "include/cef_browser_host.h"
+
 #endif  // CEF_INCLUDE_CEF_BROWSER_H_

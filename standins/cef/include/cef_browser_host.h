@@ -1,0 +1,59 @@
+// The browser-process side of a browser: its window, closing, focus,
+// developer tools. Included by cef_browser.h.
+
+#ifndef CEF_INCLUDE_CEF_BROWSER_HOST_H_
+#define CEF_INCLUDE_CEF_BROWSER_HOST_H_
+
+#include "include/cef_base.h"
+#include "include/cef_browser.h"
+#include "include/cef_request_context.h"
+#include "include/cef_values.h"
+#include "include/internal/cef_browser_records.h"
+
+class CefClient;
+
+class CefBrowserHost : public virtual CefBaseRefCounted {
+ public:
+  // Asynchronous: on the UI thread a child window is made with the window
+  // info's style, rectangle and parent, then OnAfterCreated, then the load
+  // of `url`. False when the stand-in is not running.
+  static bool CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                            const CefString& url, const CefBrowserSettings& settings,
+                            CefRefPtr<CefDictionaryValue> extra_info,
+                            CefRefPtr<CefRequestContext> request_context);
+
+  virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
+  // Not forced: DoClose decides; when it gives false, WM_CLOSE is posted to
+  // the top-level window, whose destruction destroys the browser's window.
+  // Forced: the browser's window is destroyed at once. OnBeforeClose
+  // follows the window's destruction, once.
+  virtual void CloseBrowser(bool force_close) = 0;
+  virtual bool TryCloseBrowser() = 0;
+  virtual void SetFocus(bool focus) = 0;
+  virtual HWND GetWindowHandle() = 0;
+  virtual HWND GetOpenerWindowHandle() = 0;
+  virtual CefRefPtr<CefClient> GetClient() = 0;
+  virtual CefRefPtr<CefRequestContext> GetRequestContext() = 0;
+  // Opens a developer-tools browser (a blank page) with the given window
+  // info and client; once open, a second call only focuses it.
+  virtual void ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                            const CefBrowserSettings& settings,
+                            const CefPoint& inspect_element_at) = 0;
+  virtual void CloseDevTools() = 0;
+  virtual bool HasDevTools() = 0;
+  // Recorded only.
+  virtual void SetMouseCursorChangeDisabled(bool disabled) = 0;
+  virtual bool IsMouseCursorChangeDisabled() = 0;
+  virtual void SetWindowlessFrameRate(int frame_rate) = 0;
+  virtual int GetWindowlessFrameRate() = 0;
+  virtual void NotifyMoveOrResizeStarted() = 0;
+  virtual void SetAccessibilityState(cef_state_t accessibility_state) = 0;
+  virtual void SetAutoResizeEnabled(bool enabled, const CefSize& min_size,
+                                    const CefSize& max_size) = 0;
+  virtual bool IsWindowRenderingDisabled() = 0;
+  virtual void WasResized() = 0;
+  virtual void WasHidden(bool hidden) = 0;
+  virtual void Invalidate() = 0;
+};
+
+#endif  // CEF_INCLUDE_CEF_BROWSER_HOST_H_

@@ -1,0 +1,408 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "include/cef_app.h"
+#include "include/cef_browser.h"
+#include "include/cef_client.h"
+#include "include/cef_scheme.h"
+#include "include/cef_stream.h"
+#include "include/cef_task.h"
+#include "include/wrapper/cef_stream_resource_handler.h"
+#include "standins/cef/src/browser_test_hooks.h"
+#include "standins/cef/testing/cef_test_runtime.h"
+
+namespace {
+
+// Events from the UI and renderer threads, in arrival order.
+class EventLog {
+ public:
+  void Add(const std::string& event) {
+    std::lock_guard<std::mutex> lock(lock_);
+    events_.push_back(event);
+  }
+  std::vector<std::string> events() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return events_;
+  }
+  bool Has(const std::string& event) {
+    auto all = events();
+    return std::find(all.begin(), all.end(), event) != all.end();
+  }
+  int Count(const std::string& event) {
+    auto all = events();
+    return static_cast<int>(std::count(all.begin(), all.end(), event));
+  }
+  // Position of the first `event`, or -1.
+  int IndexOf(const std::string& event) {
+    auto all = events();
+    auto found = std::find(all.begin(), all.end(), event);
+    return found == all.end() ? -1 : static_cast<int>(found - all.begin());
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(lock_);
+    events_.clear();
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> events_;
+};
+
+EventLog g_log;
+
+class RendererHandler : public CefRenderProcessHandler {
+ public:
+  void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
+                        CefRefPtr<CefV8Context>) override {
+    g_log.Add("context-created " + frame->GetURL().ToString());
+  }
+  void OnContextReleased(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                         CefRefPtr<CefV8Context>) override {
+    g_log.Add("context-released");
+  }
+  IMPLEMENT_REFCOUNTING(RendererHandler);
+};
+
+class RendererApp : public CefApp {
+ public:
+  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return handler_; }
+
+ private:
+  CefRefPtr<RendererHandler> handler_ = new RendererHandler();
+  IMPLEMENT_REFCOUNTING(RendererApp);
+};
+
+const bool kRuntime = [] {
+  cefstandin::SetRendererMode(cefstandin::RendererHost::kInProcess);
+  cefstandin::RendererHost::SetInProcessRendererApp(new RendererApp());
+  cefstandin::InstallCefTestRuntime(nullptr);
+  return true;
+}();
+
+// Serves a small site from memory for the "vxtest" scheme.
+class TestSchemeFactory : public CefSchemeHandlerFactory {
+ public:
+  explicit TestSchemeFactory(std::map<std::string, std::string> pages) : pages_(pages) {}
+
+  CefRefPtr<CefResourceHandler> Create(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                       const CefString&, CefRefPtr<CefRequest> request) override {
+    g_log.Add(std::string("factory") + (CefCurrentlyOn(TID_IO) ? " on io" : " off io"));
+    std::string url = request->GetURL().ToString();
+    if (request->GetPostData()) {
+      CefPostData::ElementVector elements;
+      request->GetPostData()->GetElements(elements);
+      std::string body(elements[0]->GetBytesCount(), '\0');
+      elements[0]->GetBytes(body.size(), &body[0]);
+      g_log.Add(request->GetMethod().ToString() + " " + url + " " + body);
+    }
+    auto found = pages_.find(url);
+    if (found == pages_.end()) return nullptr;
+    std::string& text = found->second;
+    std::string mime = url.find(".js") != std::string::npos ? "text/javascript" : "text/html";
+    return new CefStreamResourceHandler(
+        mime, CefStreamReader::CreateForData(&text[0], text.size()));
+  }
+
+ private:
+  std::map<std::string, std::string> pages_;
+  IMPLEMENT_REFCOUNTING(TestSchemeFactory);
+};
+
+class ResourceHandlerRecorder : public CefResourceRequestHandler {
+ public:
+  ReturnValue OnBeforeResourceLoad(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                   CefRefPtr<CefRequest>,
+                                   CefRefPtr<CefRequestCallback> callback) override {
+    g_log.Add(std::string("before-resource-load") + (CefCurrentlyOn(TID_IO) ? " on io" : ""));
+    // Answered later from another thread, as a handler may.
+    std::thread([callback] { callback->Continue(true); }).detach();
+    return RV_CONTINUE_ASYNC;
+  }
+  CefRefPtr<CefResourceHandler> GetResourceHandler(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                                   CefRefPtr<CefRequest>) override {
+    g_log.Add(std::string("get-resource-handler") + (CefCurrentlyOn(TID_IO) ? " on io" : ""));
+    return nullptr;
+  }
+  void OnProtocolExecution(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest>,
+                           bool&) override {
+    g_log.Add("protocol-execution");
+  }
+  IMPLEMENT_REFCOUNTING(ResourceHandlerRecorder);
+};
+
+class TestClient : public CefClient,
+                   public CefLifeSpanHandler,
+                   public CefLoadHandler,
+                   public CefDisplayHandler,
+                   public CefRequestHandler {
+ public:
+  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+  CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+  CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+  CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
+
+  void OnAfterCreated(CefRefPtr<CefBrowser> created) override {
+    browser = created;
+    g_log.Add("after-created");
+  }
+  bool DoClose(CefRefPtr<CefBrowser>) override {
+    g_log.Add("do-close");
+    return false;
+  }
+  void OnBeforeClose(CefRefPtr<CefBrowser>) override { g_log.Add("before-close"); }
+
+  bool OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest> request,
+                      bool user_gesture, bool) override {
+    g_log.Add("before-browse " + request->GetURL().ToString() +
+              (user_gesture ? " gesture" : ""));
+    return request->GetURL().ToString().find("blocked") != std::string::npos;
+  }
+  CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(
+      CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest>, bool, bool,
+      const CefString&, bool&) override {
+    g_log.Add(std::string("get-resource-request-handler") + (CefCurrentlyOn(TID_IO) ? " on io" : ""));
+    return record_resources ? resource_handler : nullptr;
+  }
+  void OnLoadingStateChange(CefRefPtr<CefBrowser>, bool loading, bool, bool) override {
+    g_log.Add(loading ? "loading" : "loaded");
+  }
+  void OnLoadError(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, ErrorCode code, const CefString&,
+                   const CefString& url) override {
+    g_log.Add("load-error " + std::to_string(code) + " " + url.ToString());
+  }
+  void OnAddressChange(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& url) override {
+    g_log.Add("address " + url.ToString());
+  }
+  void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override {
+    g_log.Add("title " + title.ToString());
+  }
+  bool OnConsoleMessage(CefRefPtr<CefBrowser>, cef_log_severity_t, const CefString& message,
+                        const CefString&, int) override {
+    g_log.Add("console " + message.ToString());
+    return false;
+  }
+
+  CefRefPtr<CefBrowser> browser;
+  bool record_resources = false;
+  CefRefPtr<ResourceHandlerRecorder> resource_handler = new ResourceHandlerRecorder();
+  IMPLEMENT_REFCOUNTING(TestClient);
+};
+
+// A top-level window that closes the way the shell's does: the first
+// WM_CLOSE asks the browser to close, the one CEF posts back destroys it.
+LRESULT CALLBACK TopLevelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CLOSE) {
+    g_log.Add("wm-close");
+    auto* client = reinterpret_cast<TestClient*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (client && client->browser && !GetPropW(hwnd, L"closing")) {
+      SetPropW(hwnd, L"closing", reinterpret_cast<HANDLE>(1));
+      client->browser->GetHost()->CloseBrowser(false);
+      return 0;
+    }
+    RemovePropW(hwnd, L"closing");
+    DestroyWindow(hwnd);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+class BrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.Clear();
+    CefRegisterSchemeHandlerFactory(
+        "vxtest", "",
+        new TestSchemeFactory(
+            {{"vxtest://site/index.html",
+              "<html><head><title>Test &amp; Page</title>"
+              "<script src=\"app.js\"></script></head><body>"
+              "<script>console.log('inline ' + typeof fromApp);</script></body></html>"},
+             {"vxtest://site/app.js", "var fromApp = 41; console.log('app');"},
+             {"vxtest://site/plain.html", "<p>no title</p>"}}));
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = TopLevelProc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"BrowserTestTopLevel";
+    RegisterClassW(&window_class);
+    top_ = CreateWindowExW(0, L"BrowserTestTopLevel", L"test", WS_OVERLAPPEDWINDOW, 0, 0, 400,
+                           300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(top_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(client_.get()));
+  }
+
+  void TearDown() override {
+    if (IsWindow(top_)) DestroyWindow(top_);
+    cefstandin::RunUntil([] { return cefstandin::GetLiveBrowsers().empty(); }, 5000);
+    CefClearSchemeHandlerFactories();
+  }
+
+  void CreateBrowser(const std::string& url) {
+    CefWindowInfo info;
+    RECT rect = {10, 20, 210, 120};
+    info.SetAsChild(top_, rect);
+    CefBrowserSettings settings;
+    settings.background_color = CefColorSetARGB(255, 1, 2, 3);
+    ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, client_.get(), url, settings, nullptr,
+                                              nullptr));
+    ASSERT_TRUE(cefstandin::RunUntil([this] { return client_->browser != nullptr; }));
+  }
+
+  bool WaitFor(const std::string& event) {
+    return cefstandin::RunUntil([&] { return g_log.Has(event); });
+  }
+
+  std::string Evaluate(const std::string& expression) {
+    std::string value;
+    bool done = false;
+    cefstandin::EvaluateInPage(client_->browser, expression,
+                               [&](bool, const std::string& result) {
+                                 value = result;
+                                 done = true;
+                               });
+    EXPECT_TRUE(cefstandin::RunUntil([&] { return done; }));
+    return value;
+  }
+
+  HWND top_ = nullptr;
+  CefRefPtr<TestClient> client_ = new TestClient();
+};
+
+TEST_F(BrowserTest, CreatesAChildWindowAndLoadsWithEventsInCefOrder) {
+  CreateBrowser("vxtest://site/index.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+
+  HWND hwnd = client_->browser->GetHost()->GetWindowHandle();
+  ASSERT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(top_, GetParent(hwnd));
+  EXPECT_TRUE(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD);
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  EXPECT_EQ(200, rect.right - rect.left);
+  EXPECT_EQ(100, rect.bottom - rect.top);
+  EXPECT_EQ(CefColorSetARGB(255, 1, 2, 3),
+            cefstandin::GetBrowserSettings(client_->browser).background_color);
+
+  const std::vector<std::string> order = {
+      "after-created",
+      "before-browse vxtest://site/index.html",
+      "loading",
+      "address vxtest://site/index.html",
+      "context-created vxtest://site/index.html",
+      "console app",
+      "console inline number",
+      "title Test & Page",
+      "loaded"};
+  int last = -1;
+  for (const std::string& event : order) {
+    int index = g_log.IndexOf(event);
+    EXPECT_GT(index, last) << event;
+    last = index;
+  }
+  EXPECT_EQ("42", Evaluate("fromApp + 1"));
+
+  CefRefPtr<CefFrame> frame = client_->browser->GetMainFrame();
+  EXPECT_TRUE(frame->IsMain());
+  EXPECT_EQ("vxtest://site/index.html", frame->GetURL().ToString());
+  EXPECT_EQ(frame.get(), client_->browser->GetFocusedFrame().get());
+}
+
+TEST_F(BrowserTest, LoadUrlReplacesTheContextAndTitleFallsBackToTheUrl) {
+  CreateBrowser("vxtest://site/index.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  CefRefPtr<CefFrame> frame = client_->browser->GetMainFrame();
+  int id = client_->browser->GetIdentifier();
+  g_log.Clear();
+
+  frame->LoadURL("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_LT(g_log.IndexOf("context-released"),
+            g_log.IndexOf("context-created vxtest://site/plain.html"));
+  EXPECT_TRUE(g_log.Has("title vxtest://site/plain.html"));
+  EXPECT_EQ("undefined", Evaluate("typeof fromApp"));
+  EXPECT_EQ(frame.get(), client_->browser->GetMainFrame().get());
+  EXPECT_EQ(id, client_->browser->GetIdentifier());
+}
+
+TEST_F(BrowserTest, OnBeforeBrowseCancelsAndSeesUserGestures) {
+  CreateBrowser("vxtest://site/index.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  g_log.Clear();
+  cefstandin::SimulateUserNavigation(client_->browser, "vxtest://site/blocked.html");
+  EXPECT_TRUE(g_log.Has("before-browse vxtest://site/blocked.html gesture"));
+  EXPECT_FALSE(g_log.Has("loading"));
+  EXPECT_EQ("vxtest://site/index.html", client_->browser->GetMainFrame()->GetURL().ToString());
+}
+
+TEST_F(BrowserTest, LoadErrorsUseCefCodes) {
+  struct Case {
+    const char* url;
+    int code;
+  } cases[] = {
+      {"nosuchscheme://x/y", -302},           // nothing handles the scheme
+      {"vxtest://site/missing.html", -6},     // the factory gives no handler
+  };
+  CreateBrowser("");
+  for (const Case& c : cases) {
+    g_log.Clear();
+    client_->browser->GetMainFrame()->LoadURL(c.url);
+    std::string expected = "load-error " + std::to_string(c.code) + " " + c.url;
+    EXPECT_TRUE(WaitFor(expected)) << c.url;
+    EXPECT_TRUE(WaitFor("loaded")) << c.url;
+  }
+}
+
+TEST_F(BrowserTest, ResourceChainRunsInCefOrderOnTheIoThread) {
+  client_->record_resources = true;
+  CreateBrowser("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  const std::vector<std::string> order = {
+      "get-resource-request-handler on io", "before-resource-load on io",
+      "get-resource-handler on io", "factory on io"};
+  int last = -1;
+  for (const std::string& event : order) {
+    int index = g_log.IndexOf(event);
+    EXPECT_GT(index, last) << event;
+    last = index;
+  }
+
+  g_log.Clear();
+  client_->browser->GetMainFrame()->LoadURL("nosuchscheme://x");
+  ASSERT_TRUE(WaitFor("load-error -302 nosuchscheme://x"));
+  EXPECT_LT(g_log.IndexOf("protocol-execution"), g_log.IndexOf("load-error -302 nosuchscheme://x"));
+}
+
+TEST_F(BrowserTest, CloseRunsDoCloseThenWmCloseThenOnBeforeCloseOnce) {
+  CreateBrowser("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  g_log.Clear();
+  PostMessageW(top_, WM_CLOSE, 0, 0);  // the user closes the window
+  ASSERT_TRUE(WaitFor("before-close"));
+  // The renderer's context release may come at any point of the sequence.
+  auto events = g_log.events();
+  events.erase(std::remove(events.begin(), events.end(), "context-released"), events.end());
+  EXPECT_EQ((std::vector<std::string>{"wm-close", "do-close", "wm-close", "before-close"}), events);
+  EXPECT_FALSE(IsWindow(top_));
+  cefstandin::RunUntil([] { return false; }, 100);
+  EXPECT_EQ(1, g_log.Count("before-close"));
+  EXPECT_TRUE(cefstandin::GetLiveBrowsers().empty());
+}
+
+TEST_F(BrowserTest, ForcedCloseSkipsDoClose) {
+  CreateBrowser("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  g_log.Clear();
+  client_->browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(WaitFor("before-close"));
+  EXPECT_FALSE(g_log.Has("do-close"));
+  EXPECT_FALSE(g_log.Has("wm-close"));
+  EXPECT_TRUE(IsWindow(top_));
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "include/cef_context_menu_handler.h"
+#include "standins/cef/src/browser_test_hooks.h"
+
+namespace cefstandin {
+namespace {
+
+class ContextMenuParamsImpl : public CefContextMenuParams {
+ public:
+  ContextMenuParamsImpl(int x, int y, int type_flags, const CefString& page_url)
+      : x_(x), y_(y), type_flags_(type_flags), page_url_(page_url) {}
+
+  int GetXCoord() override { return x_; }
+  int GetYCoord() override { return y_; }
+  TypeFlags GetTypeFlags() override { return static_cast<TypeFlags>(type_flags_); }
+  CefString GetLinkUrl() override { return CefString(); }
+  CefString GetPageUrl() override { return page_url_; }
+  CefString GetFrameUrl() override { return page_url_; }
+  CefString GetSelectionText() override { return CefString(); }
+  bool IsEditable() override { return (type_flags_ & CM_TYPEFLAG_EDITABLE) != 0; }
+
+ private:
+  const int x_;
+  const int y_;
+  const int type_flags_;
+  const CefString page_url_;
+
+  IMPLEMENT_REFCOUNTING(ContextMenuParamsImpl);
+};
+
+class MenuModelImpl : public CefMenuModel {
+ public:
+  bool Clear() override {
+    items_.clear();
+    return true;
+  }
+  int GetCount() override { return static_cast<int>(items_.size()); }
+  bool AddSeparator() override {
+    items_.emplace_back(-1, CefString());
+    return true;
+  }
+  bool AddItem(int command_id, const CefString& label) override {
+    items_.emplace_back(command_id, label);
+    return true;
+  }
+  int GetCommandIdAt(int index) override {
+    return index >= 0 && index < GetCount() ? items_[index].first : -1;
+  }
+  CefString GetLabelAt(int index) override {
+    return index >= 0 && index < GetCount() ? items_[index].second : CefString();
+  }
+
+ private:
+  std::vector<std::pair<int, CefString>> items_;
+
+  IMPLEMENT_REFCOUNTING(MenuModelImpl);
+};
+
+}  // namespace
+
+int SimulateContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int type_flags) {
+  if (!browser) return 0;
+  CefRefPtr<CefClient> client = browser->GetHost()->GetClient();
+  CefRefPtr<CefContextMenuHandler> handler = client ? client->GetContextMenuHandler() : nullptr;
+  CefRefPtr<MenuModelImpl> model(new MenuModelImpl());
+  if (!handler) return 0;
+  CefRefPtr<CefFrame> frame = browser->GetMainFrame();
+  CefRefPtr<CefContextMenuParams> params(
+      new ContextMenuParamsImpl(x, y, type_flags, frame->GetURL()));
+  handler->OnBeforeContextMenu(browser, frame, params, model.get());
+  handler->OnContextMenuDismissed(browser, frame);
+  return model->GetCount();
+}
+
+}  // namespace cefstandin
