@@ -10,14 +10,8 @@ namespace {
 
 using archive_for_tests::Archive;
 using archive_for_tests::Block;
+using archive_for_tests::FileContents;
 using archive_for_tests::Stream;
-
-std::string Read(const std::string& path) {
-  bool ok = false;
-  std::string text = g_fileSystem->ReadTextFile(path, &ok);
-  EXPECT_TRUE(ok) << path;
-  return text;
-}
 
 TEST(IndexedArchiveExtract, AttachmentsGoToFolderIdentifierTitle) {
   ScratchFolder scratch;
@@ -28,8 +22,8 @@ TEST(IndexedArchiveExtract, AttachmentsGoToFolderIdentifierTitle) {
   IndexedArchiveFile archive(in);
   const std::string folder = scratch / "export/with/levels";
   ASSERT_TRUE(archive.ExtractBlockToFolder(in, folder));
-  EXPECT_EQ(Read(folder + "/A1/photo.png"), "PNG");
-  EXPECT_EQ(Read(folder + "/B2/notes.txt"), "hello");
+  EXPECT_EQ(FileContents(folder + "/A1/photo.png"), "PNG");
+  EXPECT_EQ(FileContents(folder + "/B2/notes.txt"), "hello");
   EXPECT_FALSE(g_fileSystem->Exists(folder + "/timeline3.json"));
 
   const std::string noAttachments = Archive(2, {{"timeline", Block(2, {})}});
@@ -55,13 +49,13 @@ TEST(IndexedArchiveExtract, ForeignNamesNeverReachOutsideTheFolder) {
   EXPECT_FALSE(archive.ExtractBlockToFolder(in, folder));
   const std::vector<std::string> extracted = g_fileSystem->ListDirectory(folder, {}, true);
   EXPECT_EQ(extracted.size(), 4u);  // two folders with one file each
-  EXPECT_EQ(Read(folder + "/good/.._.._evil.txt"), "4");
-  EXPECT_EQ(Read(folder + "/good2/a_b_c__.txt"), "5");
+  EXPECT_EQ(FileContents(folder + "/good/.._.._evil.txt"), "4");
+  EXPECT_EQ(FileContents(folder + "/good2/a_b_c__.txt"), "5");
   EXPECT_TRUE(g_fileSystem->ListDirectory(scratch.Path(), {"txt"}, false).empty());
 
   const std::string unpacked = scratch / "unpacked";
   EXPECT_FALSE(archive.UnpackToFolder(in, unpacked));
-  EXPECT_EQ(Read(unpacked + "/attachments/good"), "4");
+  EXPECT_EQ(FileContents(unpacked + "/attachments/good"), "4");
   EXPECT_FALSE(g_fileSystem->Exists(scratch / "escaped"));
   EXPECT_FALSE(g_fileSystem->Exists(scratch / "outside"));
 }
@@ -74,9 +68,9 @@ TEST(IndexedArchiveUnpack, WritesEveryFileAndTheManifest) {
   auto in = Stream(bytes);
   IndexedArchiveFile archive(in);
   ASSERT_TRUE(archive.UnpackToFolder(in, scratch.Path()));
-  EXPECT_EQ(Read(scratch / "timeline/timeline3.json"), "{\"a\":1}");
+  EXPECT_EQ(FileContents(scratch / "timeline/timeline3.json"), "{\"a\":1}");
   EXPECT_FALSE(g_fileSystem->Exists(scratch / "attachments"));
-  EXPECT_EQ(Read(scratch / "archive.json"),
+  EXPECT_EQ(FileContents(scratch / "archive.json"),
             "{\n"
             "   \"blocks\" : [\n"
             "      {\n"

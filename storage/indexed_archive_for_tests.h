@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_system_delegate.h"
 #include "storage/indexed_archive_data.h"
 
 namespace archive_for_tests {
@@ -100,6 +101,13 @@ inline std::string Archive(uint32_t version,
   }
   return data + directory +
          Trailer(version, directory.size(), static_cast<uint32_t>(blocks.size()));
+}
+
+// The file's bytes, or "<missing>" when it cannot be read.
+inline std::string FileContents(const std::string& path) {
+  bool ok = false;
+  std::string text = g_fileSystem->ReadTextFile(path, &ok);
+  return ok ? text : "<missing>";
 }
 
 inline std::istringstream Stream(const std::string& bytes) {

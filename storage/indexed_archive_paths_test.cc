@@ -12,13 +12,8 @@ namespace {
 using archive_for_tests::Archive;
 using archive_for_tests::Block;
 using archive_for_tests::Data;
+using archive_for_tests::FileContents;
 using archive_for_tests::Text;
-
-std::string Contents(const std::string& path) {
-  bool ok = false;
-  std::string text = g_fileSystem->ReadTextFile(path, &ok);
-  return ok ? text : "<missing>";
-}
 
 class IndexedArchivePaths : public ::testing::Test {
  protected:
@@ -47,11 +42,11 @@ TEST_F(IndexedArchivePaths, TheTimelineIsReplacedInPlaceButAttachmentsAreNot) {
   EXPECT_EQ(Text(IndexedArchive::ReadFile(document_, timeline)), "{}");
   EXPECT_TRUE(IndexedArchive::IsValidDocument(document_));
 
-  const std::string before = Contents(document_);
+  const std::string before = FileContents(document_);
   EXPECT_FALSE(IndexedArchive::ReplaceFileInPlace(document_, {"attachments", "A1"}, Data("x", "a")));
   EXPECT_FALSE(IndexedArchive::AddFileFromPathInPlace(document_, {"attachments", "A1"}, "a",
                                                       document_));
-  EXPECT_EQ(Contents(document_), before);
+  EXPECT_EQ(FileContents(document_), before);
 
   EXPECT_FALSE(IndexedArchive::ApplyInPlace(scratch_ / "missing.vexa",
                                             {IndexedArchiveOperation::Remove(timeline)}));
@@ -64,10 +59,10 @@ TEST_F(IndexedArchivePaths, AnInPlaceAddWhoseSourceIsGoneKeepsTheFileItWouldRepl
   ASSERT_TRUE(g_fileSystem->WriteTextFile(scratch_ / "photo.png", "PNG"));
   ASSERT_TRUE(IndexedArchive::AddFileFromPathInPlace(store, {"attachments", "A1"}, "photo.png",
                                                      scratch_ / "photo.png"));
-  const std::string before = Contents(store);
+  const std::string before = FileContents(store);
   EXPECT_FALSE(IndexedArchive::AddFileFromPathInPlace(store, {"attachments", "A1"}, "photo.png",
                                                       scratch_ / "gone.png"));
-  EXPECT_EQ(Contents(store), before);
+  EXPECT_EQ(FileContents(store), before);
   EXPECT_EQ(Text(IndexedArchive::ReadFile(store, {"attachments", "A1"})), "PNG");
 }
 
@@ -102,7 +97,7 @@ TEST_F(IndexedArchivePaths, CopiesFailWhenEitherFileDoesNotOpen) {
   EXPECT_FALSE(g_fileSystem->Exists(scratch_ / "out"));
   EXPECT_FALSE(IndexedArchive::CopyWithOperations(document_, scratch_ / "no/folder/out", none));
   EXPECT_TRUE(IndexedArchive::CopyWithOperations(document_, scratch_ / "out", none));
-  EXPECT_EQ(Contents(scratch_ / "out"), Contents(document_));
+  EXPECT_EQ(FileContents(scratch_ / "out"), FileContents(document_));
 }
 
 TEST_F(IndexedArchivePaths, ExtractingLooksTheEntryUpBeforeTouchingTheDestination) {
@@ -111,12 +106,12 @@ TEST_F(IndexedArchivePaths, ExtractingLooksTheEntryUpBeforeTouchingTheDestinatio
   const std::string destination = scratch_ / "out.json";
   ASSERT_TRUE(g_fileSystem->WriteTextFile(destination, "keep me"));
   EXPECT_FALSE(IndexedArchive::ExtractFile(document_, {"timeline", "missing"}, destination));
-  EXPECT_EQ(Contents(destination), "keep me");
+  EXPECT_EQ(FileContents(destination), "keep me");
   EXPECT_FALSE(IndexedArchive::ExtractFile(scratch_ / "missing", {"timeline", "timeline3.json"},
                                            destination));
-  EXPECT_EQ(Contents(destination), "keep me");
+  EXPECT_EQ(FileContents(destination), "keep me");
   EXPECT_TRUE(IndexedArchive::ExtractFile(document_, {"timeline", "timeline3.json"}, destination));
-  EXPECT_EQ(Contents(destination), "{\"fileVersion\":3}");
+  EXPECT_EQ(FileContents(destination), "{\"fileVersion\":3}");
 }
 
 TEST(IndexedArchiveListingToJson, CompactRowsInListingOrder) {

@@ -63,6 +63,60 @@ bool TakeText(const std::string& directory, uint64_t* cursor, uint64_t length, s
   return true;
 }
 
+// Parse the entry at *cursor and move past it; false when it does not lie
+// whole in the directory.
+bool ParseEntry(const std::string& directory, uint64_t* cursor, IndexedArchiveBlockEntry* e) {
+  if (!RangeWithin(*cursor, kIndexedArchiveBlockEntryLength, directory.size())) return false;
+  FieldReader r(directory.data() + *cursor);
+  e->offset = r.U64();
+  e->size = r.U64();
+  e->reserved1 = r.U64();
+  e->reserved2 = r.U64();
+  const uint32_t nameLength = r.U32();
+  *cursor += kIndexedArchiveBlockEntryLength;
+  return TakeText(directory, cursor, nameLength, &e->name);
+}
+
+bool ParseEntry(const std::string& directory, uint64_t* cursor, IndexedArchiveFileEntry* e) {
+  if (!RangeWithin(*cursor, kIndexedArchiveFileEntryLength, directory.size())) return false;
+  FieldReader r(directory.data() + *cursor);
+  e->offset = r.U64();
+  e->storedSize = r.U64();
+  e->reserved1 = r.U64();
+  e->method = r.U32();
+  e->uncompressedSize = r.U64();
+  e->reserved2 = r.U64();
+  const uint32_t nameLength = r.U32();
+  const uint32_t titleLength = r.U32();
+  *cursor += kIndexedArchiveFileEntryLength;
+  return TakeText(directory, cursor, nameLength, &e->name) &&
+         TakeText(directory, cursor, titleLength, &e->title);
+}
+
+// Whether the bytes an entry points at lie within its archive.
+bool LiesWithin(const IndexedArchiveBlockEntry& e, uint64_t length) {
+  return RangeWithin(e.offset, e.size, length);
+}
+
+bool LiesWithin(const IndexedArchiveFileEntry& e, uint64_t length) {
+  return RangeWithin(e.offset, e.storedSize, length);
+}
+
+template <typename Entry>
+std::vector<Entry> ReadEntries(std::istream& in, uint64_t begin, uint64_t end,
+                               const IndexedArchiveTrailer& trailer) {
+  std::vector<Entry> entries;
+  std::string directory;
+  if (!ReadDirectory(in, begin, end, trailer, &directory)) return entries;
+  uint64_t cursor = 0;
+  for (uint32_t i = 0; i < trailer.entryCount; ++i) {
+    Entry e;
+    if (!ParseEntry(directory, &cursor, &e)) break;
+    if (LiesWithin(e, end - begin)) entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
 void WriteTrailer(FieldWriter* w, uint64_t directoryLength, uint32_t count) {
   w->U32(kIndexedArchiveVersion);
   w->U32(kIndexedArchiveTrailerLength);
@@ -144,53 +198,13 @@ bool ReadTrailerEndingAt(std::istream& in, uint64_t end, IndexedArchiveTrailer* 
 std::vector<IndexedArchiveBlockEntry> ReadBlockEntries(std::istream& in, uint64_t begin,
                                                        uint64_t end,
                                                        const IndexedArchiveTrailer& trailer) {
-  std::vector<IndexedArchiveBlockEntry> entries;
-  std::string directory;
-  if (!ReadDirectory(in, begin, end, trailer, &directory)) return entries;
-  uint64_t cursor = 0;
-  for (uint32_t i = 0; i < trailer.entryCount; ++i) {
-    if (!RangeWithin(cursor, kIndexedArchiveBlockEntryLength, directory.size())) break;
-    FieldReader r(directory.data() + cursor);
-    IndexedArchiveBlockEntry e;
-    e.offset = r.U64();
-    e.size = r.U64();
-    e.reserved1 = r.U64();
-    e.reserved2 = r.U64();
-    const uint32_t nameLength = r.U32();
-    cursor += kIndexedArchiveBlockEntryLength;
-    if (!TakeText(directory, &cursor, nameLength, &e.name)) break;
-    if (RangeWithin(e.offset, e.size, end - begin)) entries.push_back(std::move(e));
-  }
-  return entries;
+  return ReadEntries<IndexedArchiveBlockEntry>(in, begin, end, trailer);
 }
 
 std::vector<IndexedArchiveFileEntry> ReadFileEntries(std::istream& in, uint64_t begin,
                                                      uint64_t end,
                                                      const IndexedArchiveTrailer& trailer) {
-  std::vector<IndexedArchiveFileEntry> entries;
-  std::string directory;
-  if (!ReadDirectory(in, begin, end, trailer, &directory)) return entries;
-  uint64_t cursor = 0;
-  for (uint32_t i = 0; i < trailer.entryCount; ++i) {
-    if (!RangeWithin(cursor, kIndexedArchiveFileEntryLength, directory.size())) break;
-    FieldReader r(directory.data() + cursor);
-    IndexedArchiveFileEntry e;
-    e.offset = r.U64();
-    e.storedSize = r.U64();
-    e.reserved1 = r.U64();
-    e.method = r.U32();
-    e.uncompressedSize = r.U64();
-    e.reserved2 = r.U64();
-    const uint32_t nameLength = r.U32();
-    const uint32_t titleLength = r.U32();
-    cursor += kIndexedArchiveFileEntryLength;
-    if (!TakeText(directory, &cursor, nameLength, &e.name) ||
-        !TakeText(directory, &cursor, titleLength, &e.title)) {
-      break;
-    }
-    if (RangeWithin(e.offset, e.storedSize, end - begin)) entries.push_back(std::move(e));
-  }
-  return entries;
+  return ReadEntries<IndexedArchiveFileEntry>(in, begin, end, trailer);
 }
 
 uint64_t WriteDirectory(std::ostream& out, const std::vector<IndexedArchiveBlockEntry>& entries) {
