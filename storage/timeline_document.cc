@@ -27,9 +27,13 @@ bool SwapIfRewritten(bool rewritten, std::string& path, std::string& alternatePa
 }
 
 // An add that copies a listed file's stored bytes from an archive unparsed.
+// An empty file has no range: a source path without one would add the whole
+// archive file.
 IndexedArchiveOperation RawRangeAdd(const IndexedArchiveFileInfo& row, const std::string& sourcePath) {
+  const IndexedArchiveFileKey key{row.blockIdentifier, row.fileIdentifier};
+  if (row.storedSize == 0) return IndexedArchiveOperation::AddFromData(key, row.title, IndexedArchiveData());
   IndexedArchiveOperation operation;
-  operation.key = {row.blockIdentifier, row.fileIdentifier};
+  operation.key = key;
   operation.type = kIndexedArchiveAdd;
   operation.title = row.title;
   operation.sourcePath = sourcePath;
@@ -116,6 +120,7 @@ bool TimelineDocument::ImportZippedDocument(const std::string& zipPath) {
   const std::map<std::string, std::string> references = CollectReferencedAttachments(timelinePath);
   std::vector<IndexedArchiveOperation> operations;
   for (const std::string& path : g_fileSystem->ListDirectory(unpacked, {}, false)) {
+    if (g_fileSystem->IsDirectory(path)) continue;
     const std::string base = PathBaseName(path);
     const IndexedArchiveFileKey key =
         path == timelinePath ? TimelineKey() : IndexedArchiveFileKey{kAttachmentsBlock, base};

@@ -225,6 +225,19 @@ TEST_F(TimelineDocumentTest, AttachmentsMoveToTheStoreAndBack) {
   EXPECT_EQ(document.ReadTimelineJson(), "{}");
 }
 
+TEST_F(TimelineDocumentTest, EmptyAttachmentMovesAsEmpty) {
+  ASSERT_TRUE(document.AddAttachmentFromPath("E", "empty.txt", AddFile("empty.txt", "")));
+  ASSERT_TRUE(document.AddAttachmentFromPath("F", "full.txt", AddFile("full.txt", "full")));
+  EXPECT_TRUE(document.KeepOnlyAttachments({}));
+  for (const IndexedArchiveFileInfo& row : IndexedArchive::ListFiles(document.AttachmentStorePath())) {
+    EXPECT_EQ(row.storedSize, row.fileIdentifier == "E" ? 0u : 4u) << row.fileIdentifier;
+  }
+  EXPECT_TRUE(document.KeepOnlyAttachments({"E", "F"}));
+  for (const IndexedArchiveFileInfo& row : IndexedArchive::ListFiles(document.ArchivePath())) {
+    EXPECT_EQ(row.storedSize, row.fileIdentifier == "E" ? 0u : 4u) << row.fileIdentifier;
+  }
+}
+
 TEST_F(TimelineDocumentTest, ExtractedAttachmentStaysInsideTheFolder) {
   ASSERT_TRUE(document.AddAttachmentFromPath("A1", "Plan.pdf", AddFile("in.pdf", "PDF")));
   const std::string extracted = folder / "extract";
