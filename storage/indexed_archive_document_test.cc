@@ -32,6 +32,9 @@ TEST(IndexedArchiveWriteEmpty, AnEmptyDocumentIs211BytesInTheFixedLayout) {
   EXPECT_EQ(bytes.substr(203), "HDJDJZWQ");
   EXPECT_EQ(bytes.substr(0, 4), std::string("\x02\0\0\0", 4));
 
+  std::ostream unwritable(nullptr);
+  EXPECT_FALSE(IndexedArchive::WriteEmpty(unwritable, {"attachments", "timeline"}));
+
   auto in = Stream(bytes);
   EXPECT_TRUE(IndexedArchive::HasRequiredBlocks(in));
   IndexedArchiveFile archive(in);

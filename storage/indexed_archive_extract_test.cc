@@ -103,6 +103,9 @@ TEST(IndexedArchivePack, AnUnpackedFolderPacksBackToTheSameFiles) {
   ASSERT_TRUE(IndexedArchive::PackFolder(scratch.Path(), out));
   EXPECT_EQ(out.str(), bytes);
   EXPECT_FALSE(g_fileSystem->Exists(scratch / "tmpArchiveCache"));
+  std::ostream unwritable(nullptr);
+  EXPECT_FALSE(IndexedArchive::PackFolder(scratch.Path(), unwritable));
+  EXPECT_FALSE(g_fileSystem->Exists(scratch / "tmpArchiveCache"));
 }
 
 TEST(IndexedArchivePack, RefusesFoldersThatDoNotMatchTheirManifest) {
