@@ -53,7 +53,7 @@ void Report(const char* what, uint64_t bytes, double seconds, double baselineSec
             const char* baseline) {
   const double rate = bytes / seconds / 1e6;
   const double baselineRate = bytes / baselineSeconds / 1e6;
-  std::printf("%-28s %9.1f MB %9.1f MB/s   %-9s %9.1f MB/s   ratio %5.2f\n", what, bytes / 1e6,
+  std::printf("%-28s %9.1f MB %9.1f MB/s   %-9s %9.1f MB/s   ratio %6.3f\n", what, bytes / 1e6,
               rate, baseline, baselineRate, rate / baselineRate);
 }
 
@@ -168,7 +168,8 @@ int Run(const std::string& folder) {
     return 1;
   }
 
-  std::printf("Document: %d stored attachments of %llu MiB and a %llu MiB timeline, %.1f MB on disk\n",
+  std::printf("Document: %d stored attachments of %llu MiB and a timeline of %llu MiB, "
+              "%.1f MB on disk\n",
               kAttachmentCount, static_cast<unsigned long long>(kAttachmentSize / kMiB),
               static_cast<unsigned long long>(kTimelineSize / kMiB), documentSize / 1e6);
   std::printf("Timeline compressed: FastLZ %.1f%%, zlib %.1f%% of its size (MB = 10^6 bytes)\n\n",
