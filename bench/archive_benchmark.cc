@@ -107,7 +107,8 @@ void WriteSourceArchive(const std::string& path, const IndexedArchiveData& compr
   IndexedArchiveBlockEntry timeline;
   timeline.name = kTimelineBlock;
   timeline.offset = attachments.size;
-  timeline.size = compressed.size + WriteDirectory(out, std::vector<IndexedArchiveFileEntry>{entry});
+  timeline.size =
+      compressed.size + WriteDirectory(out, std::vector<IndexedArchiveFileEntry>{entry});
   WriteDirectory(out, std::vector<IndexedArchiveBlockEntry>{attachments, timeline});
 }
 
@@ -142,7 +143,8 @@ int Run(const std::string& folder) {
   uint64_t readBytes = 0;
   const double readSeconds = Seconds([&] {
     for (const IndexedArchiveFileInfo& file : IndexedArchive::ListFiles(document)) {
-      readBytes += IndexedArchive::ReadFile(document, {file.blockIdentifier, file.fileIdentifier}).size;
+      readBytes +=
+          IndexedArchive::ReadFile(document, {file.blockIdentifier, file.fileIdentifier}).size;
     }
   });
   if (readBytes != kAttachmentCount * kAttachmentSize + timeline.size()) {
@@ -155,7 +157,8 @@ int Run(const std::string& folder) {
   const double memcpySeconds =
       MeanSeconds([&] { std::memcpy(copy.data(), timeline.data(), timeline.size()); });
   IndexedArchiveData fastlz, zlib, fastlzBack, zlibBack;
-  const double fastlzSeconds = MeanSeconds([&] { fastlz = CompressArchiveDataFastLZ(timelineData); });
+  const double fastlzSeconds =
+      MeanSeconds([&] { fastlz = CompressArchiveDataFastLZ(timelineData); });
   const double fastlzBackSeconds =
       MeanSeconds([&] { fastlzBack = DecompressArchiveData(fastlz, timeline.size()); });
   const double zlibSeconds = MeanSeconds([&] { zlib = CompressArchiveDataZlib(timelineData); });
@@ -168,10 +171,11 @@ int Run(const std::string& folder) {
     return 1;
   }
 
-  std::printf("Document: %d stored attachments of %llu MiB and a timeline of %llu MiB, "
-              "%.1f MB on disk\n",
-              kAttachmentCount, static_cast<unsigned long long>(kAttachmentSize / kMiB),
-              static_cast<unsigned long long>(kTimelineSize / kMiB), documentSize / 1e6);
+  std::printf(
+      "Document: %d stored attachments of %llu MiB and a timeline of %llu MiB, "
+      "%.1f MB on disk\n",
+      kAttachmentCount, static_cast<unsigned long long>(kAttachmentSize / kMiB),
+      static_cast<unsigned long long>(kTimelineSize / kMiB), documentSize / 1e6);
   std::printf("Timeline compressed: FastLZ %.1f%%, zlib %.1f%% of its size (MB = 10^6 bytes)\n\n",
               100.0 * fastlz.size / timeline.size(), 100.0 * zlib.size / timeline.size());
   Report("write document", documentSize, writeSeconds, copySeconds, "CopyFileW");

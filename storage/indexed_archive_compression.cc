@@ -44,7 +44,8 @@ IndexedArchiveData DecodeFastLZ(const IndexedArchiveData& data, uint64_t uncompr
   return result;
 }
 
-IndexedArchiveData KeepIfRatioPasses(IndexedArchiveData compressed, const IndexedArchiveData& original) {
+IndexedArchiveData KeepIfRatioPasses(IndexedArchiveData compressed,
+                                     const IndexedArchiveData& original) {
   const double ratio = static_cast<double>(compressed.size) / static_cast<double>(original.size);
   return ratio < kKeepCompressedBelowRatio ? compressed : original;
 }
@@ -57,7 +58,8 @@ IndexedArchiveData InflateArchiveData(const IndexedArchiveData& data, uint64_t u
     const uint64_t room = std::min(uncompressedSize, data.size * kZlibMostBytesPerInputByte);
     IndexedArchiveData result = NewData(room, kIndexedArchiveStored);
     uLongf produced = static_cast<uLongf>(room);
-    if (uncompress(result.Bytes(), &produced, data.Bytes(), static_cast<uLong>(data.size)) != Z_OK) {
+    if (uncompress(result.Bytes(), &produced, data.Bytes(), static_cast<uLong>(data.size)) !=
+        Z_OK) {
       return {};
     }
     result.size = produced;
@@ -67,7 +69,8 @@ IndexedArchiveData InflateArchiveData(const IndexedArchiveData& data, uint64_t u
   }
 }
 
-IndexedArchiveData DecompressArchiveData(const IndexedArchiveData& data, uint64_t uncompressedSize) {
+IndexedArchiveData DecompressArchiveData(const IndexedArchiveData& data,
+                                         uint64_t uncompressedSize) {
   switch (data.method) {
     case kIndexedArchiveFastLZ:
       try {
@@ -85,8 +88,8 @@ IndexedArchiveData DecompressArchiveData(const IndexedArchiveData& data, uint64_
 IndexedArchiveData CompressArchiveDataFastLZ(const IndexedArchiveData& data) {
   if (data.size == 0 || data.size > kIndexedArchiveInMemoryLimit) return data;
   const uint64_t n = data.size;
-  IndexedArchiveData compressed = NewData(std::max<uint64_t>(66, n + n / 32 + 16),
-                                          kIndexedArchiveFastLZ);
+  IndexedArchiveData compressed =
+      NewData(std::max<uint64_t>(66, n + n / 32 + 16), kIndexedArchiveFastLZ);
   const int c = fastlz_compress_level(2, data.Bytes(), static_cast<int>(n), compressed.Bytes());
   if (c <= 0) return data;
   compressed.size = static_cast<uint64_t>(c);

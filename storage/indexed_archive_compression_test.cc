@@ -80,7 +80,8 @@ TEST(IndexedArchiveCompression, UndecodableOrUnsizedEntriesGiveEmptyData) {
 TEST(IndexedArchiveCompression, ClaimedSizesAboveWhatTheBytesCanHoldStillDecode) {
   const std::string text = SampleText();
   EXPECT_EQ(Text(DecompressArchiveData(CompressArchiveDataZlib(Data(text)), 0xFFFFFFFFull)), text);
-  EXPECT_EQ(Text(DecompressArchiveData(CompressArchiveDataFastLZ(Data(text)), 0x7FFFFFFFull)), text);
+  EXPECT_EQ(Text(DecompressArchiveData(CompressArchiveDataFastLZ(Data(text)), 0x7FFFFFFFull)),
+            text);
 }
 
 TEST(IndexedArchiveCompression, ZlibStreamsFromCompressAreRead) {

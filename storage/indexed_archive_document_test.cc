@@ -58,7 +58,8 @@ TEST(IndexedArchiveValidity, MagicPerVersionAndBothDocumentBlocks) {
       {"version 1 with its magic", Archive(1, {{"attachments", empty}, {"timeline", empty}}), true},
       {"version 3 with HDJDJZWQ, blocks reversed", version3, true},
       {"version 2 with the version-1 magic", version2WithOldMagic, false},
-      {"a third block", Archive(2, {{"timeline", empty}, {"attachments", empty}, {"notes", empty}}), true},
+      {"a third block", Archive(2, {{"timeline", empty}, {"attachments", empty}, {"notes", empty}}),
+       true},
       {"no timeline", Archive(2, {{"attachments", empty}, {"notes", empty}}), false},
       {"an empty block list", Archive(2, {}), false},
   };

@@ -35,14 +35,13 @@ TEST(IndexedArchiveExtract, AttachmentsGoToFolderIdentifierTitle) {
 
 TEST(IndexedArchiveExtract, ForeignNamesNeverReachOutsideTheFolder) {
   ScratchFolder scratch;
-  const std::string bytes = Archive(
-      2, {{"attachments", Block(2, {{"..", "up.txt", "1"},
-                                    {"../../outside", "x.txt", "2"},
-                                    {"C:", "drive.txt", "3"},
-                                    {"good", "..\\..\\evil.txt", "4"},
-                                    {"good2", "a/b:c*?.txt", "5"},
-                                    {"nul", "device.txt", "6"}})},
-          {"..", Block(2, {{"escaped", "", "7"}})}});
+  const std::string bytes = Archive(2, {{"attachments", Block(2, {{"..", "up.txt", "1"},
+                                                                  {"../../outside", "x.txt", "2"},
+                                                                  {"C:", "drive.txt", "3"},
+                                                                  {"good", "..\\..\\evil.txt", "4"},
+                                                                  {"good2", "a/b:c*?.txt", "5"},
+                                                                  {"nul", "device.txt", "6"}})},
+                                        {"..", Block(2, {{"escaped", "", "7"}})}});
   auto in = Stream(bytes);
   IndexedArchiveFile archive(in);
   const std::string folder = scratch / "inside";
@@ -62,9 +61,9 @@ TEST(IndexedArchiveExtract, ForeignNamesNeverReachOutsideTheFolder) {
 
 TEST(IndexedArchiveUnpack, WritesEveryFileAndTheManifest) {
   ScratchFolder scratch;
-  const std::string bytes = Archive(
-      2, {{"attachments", Block(2, {})},
-          {"timeline", Block(2, {{"timeline3.json", "timeline.json", "{\"a\":1}"}})}});
+  const std::string bytes =
+      Archive(2, {{"attachments", Block(2, {})},
+                  {"timeline", Block(2, {{"timeline3.json", "timeline.json", "{\"a\":1}"}})}});
   auto in = Stream(bytes);
   IndexedArchiveFile archive(in);
   ASSERT_TRUE(archive.UnpackToFolder(in, scratch.Path()));
@@ -92,10 +91,10 @@ TEST(IndexedArchiveUnpack, WritesEveryFileAndTheManifest) {
 
 TEST(IndexedArchivePack, AnUnpackedFolderPacksBackToTheSameFiles) {
   ScratchFolder scratch;
-  const std::string bytes = Archive(
-      2, {{"attachments", Block(2, {{"A1", "photo.png", "PNG"}, {"B2", "", "hello"}})},
-          {"empty", Block(2, {})},
-          {"timeline", Block(2, {{"timeline3.json", "", "{}"}})}});
+  const std::string bytes =
+      Archive(2, {{"attachments", Block(2, {{"A1", "photo.png", "PNG"}, {"B2", "", "hello"}})},
+                  {"empty", Block(2, {})},
+                  {"timeline", Block(2, {{"timeline3.json", "", "{}"}})}});
   auto in = Stream(bytes);
   IndexedArchiveFile archive(in);
   ASSERT_TRUE(archive.UnpackToFolder(in, scratch.Path()));

@@ -41,8 +41,8 @@ std::vector<IndexedArchiveFileInfo> IndexedArchiveFile::ListBlockFiles(
   const IndexedArchiveBlockEntry* entry = FindBlock(blockIdentifier);
   if (!entry) return list;
   for (const IndexedArchiveFileEntry& file : LoadBlock(in, *entry).files) {
-    list.push_back({blockIdentifier, file.name, file.title, entry->offset + file.offset,
-                    file.storedSize});
+    list.push_back(
+        {blockIdentifier, file.name, file.title, entry->offset + file.offset, file.storedSize});
   }
   return list;
 }
@@ -69,7 +69,8 @@ IndexedArchiveFileLocation IndexedArchiveFile::FindFile(std::istream& in,
   return {};
 }
 
-IndexedArchiveData IndexedArchiveFile::ReadFile(std::istream& in, const IndexedArchiveFileKey& key) {
+IndexedArchiveData IndexedArchiveFile::ReadFile(std::istream& in,
+                                                const IndexedArchiveFileKey& key) {
   const IndexedArchiveFileLocation location = FindFile(in, key);
   if (location.storedSize == 0) return {};
   IndexedArchiveData data;

@@ -14,10 +14,10 @@ namespace {
 
 using archive_for_tests::Archive;
 using archive_for_tests::Block;
-using archive_for_tests::Text;
 using archive_for_tests::File;
 using archive_for_tests::PutLE;
 using archive_for_tests::Stream;
+using archive_for_tests::Text;
 
 std::string FastLZBlock(const std::string& text) {
   std::string out(text.size() + text.size() / 32 + 66, '\0');
@@ -99,11 +99,15 @@ TEST(IndexedArchiveFileRead, ReadsStoredEntriesOfBothVersions) {
 
 TEST(IndexedArchiveFileRead, MissingAndEmptyEntriesReadAsNothing) {
   const std::string bytes = Archive(
-      2, {{"attachments", Block(2, {{"Z", "zero.bin", ""}, {"A", "a", "x"}, {"A", "second", "y"}})}});
+      2,
+      {{"attachments", Block(2, {{"Z", "zero.bin", ""}, {"A", "a", "x"}, {"A", "second", "y"}})}});
   auto in = Stream(bytes);
   IndexedArchiveFile archive(in);
-  for (const IndexedArchiveFileKey& key : std::vector<IndexedArchiveFileKey>{
-           {"attachments", "Z"}, {"attachments", "missing"}, {"timeline", "A"}, {"Attachments", "A"}}) {
+  for (const IndexedArchiveFileKey& key :
+       std::vector<IndexedArchiveFileKey>{{"attachments", "Z"},
+                                          {"attachments", "missing"},
+                                          {"timeline", "A"},
+                                          {"Attachments", "A"}}) {
     const IndexedArchiveData data = archive.ReadFile(in, key);
     EXPECT_FALSE(data.buffer) << key.blockIdentifier << "/" << key.fileIdentifier;
     EXPECT_EQ(data.size, 0u);
@@ -169,7 +173,8 @@ class RecordingBuffer : public std::streambuf {
  protected:
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     writes.push_back(n);
-    for (std::streamsize i = 0; i < n; i += 4096) checksum = checksum * 31 + static_cast<unsigned char>(s[i]);
+    for (std::streamsize i = 0; i < n; i += 4096)
+      checksum = checksum * 31 + static_cast<unsigned char>(s[i]);
     return n;
   }
   int overflow(int c) override {

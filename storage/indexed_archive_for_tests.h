@@ -34,7 +34,8 @@ inline void PutLE(std::string* out, uint64_t value, int width) {
 
 inline uint64_t GetLE(const std::string& bytes, size_t at, int width) {
   uint64_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  for (int i = width - 1; i >= 0; --i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
   return value;
 }
 
@@ -81,8 +82,7 @@ inline std::string Block(uint32_t version, const std::vector<File>& files, size_
     data += f.stored;
   }
   data.append(padding, '\0');
-  return data + directory +
-         Trailer(version, directory.size(), static_cast<uint32_t>(files.size()));
+  return data + directory + Trailer(version, directory.size(), static_cast<uint32_t>(files.size()));
 }
 
 // An outer archive holding the named blocks back to back.

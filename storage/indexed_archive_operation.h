@@ -9,7 +9,7 @@
 #include "storage/indexed_archive_format.h"
 
 enum IndexedArchiveOperationType {
-  kIndexedArchiveAdd = 1,     // also replaces a file of the same identifier
+  kIndexedArchiveAdd = 1,  // also replaces a file of the same identifier
   kIndexedArchiveRemove = 2,
 };
 

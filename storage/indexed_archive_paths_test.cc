@@ -31,8 +31,8 @@ TEST_F(IndexedArchivePaths, CreatedDocumentsAreValidAndMissingFilesAreNot) {
   EXPECT_FALSE(IndexedArchive::IsValidDocument(scratch_ / "missing.vexa"));
   EXPECT_FALSE(IndexedArchive::Create(scratch_ / "no/such/folder.vexa", DocumentBlockNames()));
   EXPECT_TRUE(IndexedArchive::ListFiles(scratch_ / "missing.vexa").empty());
-  EXPECT_EQ(IndexedArchive::ReadFile(scratch_ / "missing.vexa", {"timeline", "timeline3.json"}).size,
-            0u);
+  EXPECT_EQ(
+      IndexedArchive::ReadFile(scratch_ / "missing.vexa", {"timeline", "timeline3.json"}).size, 0u);
 }
 
 TEST_F(IndexedArchivePaths, TheTimelineIsReplacedInPlaceButAttachmentsAreNot) {
@@ -43,9 +43,10 @@ TEST_F(IndexedArchivePaths, TheTimelineIsReplacedInPlaceButAttachmentsAreNot) {
   EXPECT_TRUE(IndexedArchive::IsValidDocument(document_));
 
   const std::string before = FileContents(document_);
-  EXPECT_FALSE(IndexedArchive::ReplaceFileInPlace(document_, {"attachments", "A1"}, Data("x", "a")));
-  EXPECT_FALSE(IndexedArchive::AddFileFromPathInPlace(document_, {"attachments", "A1"}, "a",
-                                                      document_));
+  EXPECT_FALSE(
+      IndexedArchive::ReplaceFileInPlace(document_, {"attachments", "A1"}, Data("x", "a")));
+  EXPECT_FALSE(
+      IndexedArchive::AddFileFromPathInPlace(document_, {"attachments", "A1"}, "a", document_));
   EXPECT_EQ(FileContents(document_), before);
 
   EXPECT_FALSE(IndexedArchive::ApplyInPlace(scratch_ / "missing.vexa",
@@ -76,7 +77,8 @@ TEST_F(IndexedArchivePaths, CopiesCarryAttachmentsAndEmptyOnesCountAsAbsent) {
                                                    "photo.png", scratch_ / "photo.png"));
   ASSERT_TRUE(IndexedArchive::CopyWithFileFromPath(copy1, copy2, {"attachments", "Z"}, "zero.bin",
                                                    scratch_ / "zero.bin"));
-  ASSERT_TRUE(IndexedArchive::CopyWithFile(copy2, copy3, {"attachments", "T"}, Data("txt", "t.txt")));
+  ASSERT_TRUE(
+      IndexedArchive::CopyWithFile(copy2, copy3, {"attachments", "T"}, Data("txt", "t.txt")));
 
   EXPECT_TRUE(IndexedArchive::HasFile(copy3, {"attachments", "A1"}));
   EXPECT_FALSE(IndexedArchive::HasFile(copy3, {"attachments", "Z"}));
@@ -124,7 +126,8 @@ TEST(IndexedArchiveListingToJson, CompactRowsInListingOrder) {
 }
 
 TEST(IndexedArchiveReadFileFromStream, ReadsStreamsTheCallerOpened) {
-  const std::string bytes = Archive(2, {{"webapp", Block(2, {{"index.html", "index.html", "<html>"}})}});
+  const std::string bytes =
+      Archive(2, {{"webapp", Block(2, {{"index.html", "index.html", "<html>"}})}});
   auto in = archive_for_tests::Stream(bytes);
   EXPECT_EQ(Text(IndexedArchive::ReadFileFromStream(in, {"webapp", "index.html"})), "<html>");
   in.setstate(std::ios::failbit);

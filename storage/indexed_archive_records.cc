@@ -201,8 +201,7 @@ std::vector<IndexedArchiveBlockEntry> ReadBlockEntries(std::istream& in, uint64_
   return ReadEntries<IndexedArchiveBlockEntry>(in, begin, end, trailer);
 }
 
-std::vector<IndexedArchiveFileEntry> ReadFileEntries(std::istream& in, uint64_t begin,
-                                                     uint64_t end,
+std::vector<IndexedArchiveFileEntry> ReadFileEntries(std::istream& in, uint64_t begin, uint64_t end,
                                                      const IndexedArchiveTrailer& trailer) {
   return ReadEntries<IndexedArchiveFileEntry>(in, begin, end, trailer);
 }

@@ -30,8 +30,7 @@ bool ReadTrailerEndingAt(std::istream& in, uint64_t end, IndexedArchiveTrailer* 
 std::vector<IndexedArchiveBlockEntry> ReadBlockEntries(std::istream& in, uint64_t begin,
                                                        uint64_t end,
                                                        const IndexedArchiveTrailer& trailer);
-std::vector<IndexedArchiveFileEntry> ReadFileEntries(std::istream& in, uint64_t begin,
-                                                     uint64_t end,
+std::vector<IndexedArchiveFileEntry> ReadFileEntries(std::istream& in, uint64_t begin, uint64_t end,
                                                      const IndexedArchiveTrailer& trailer);
 
 // Write the entries back to back, then a version-2 trailer describing them.

@@ -166,7 +166,8 @@ bool IndexedArchiveFile::CanUpdateInPlace(std::istream& in,
     if (&block != &last && block.offset + block.size > last.offset) return false;
   }
   if (directoryLength != _trailer.directoryLength ||
-      last.offset + last.size + directoryLength + kIndexedArchiveTrailerLength != StreamLength(in)) {
+      last.offset + last.size + directoryLength + kIndexedArchiveTrailerLength !=
+          StreamLength(in)) {
     return false;
   }
   const std::vector<IndexedArchiveFileEntry> files = LoadBlock(in, last).files;

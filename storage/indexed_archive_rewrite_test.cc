@@ -14,9 +14,9 @@ namespace {
 using archive_for_tests::Archive;
 using archive_for_tests::Block;
 using archive_for_tests::Data;
-using archive_for_tests::Text;
 using archive_for_tests::GetLE;
 using archive_for_tests::Stream;
+using archive_for_tests::Text;
 
 std::string Rewrite(const std::string& bytes, const std::vector<IndexedArchiveOperation>& ops) {
   auto in = Stream(bytes);
@@ -97,12 +97,14 @@ TEST(IndexedArchiveRewrite, ARebuiltBlockBecomesVersion2WhileUntouchedBlocksKeep
   EXPECT_EQ(ReadText(removedNothing, {"attachments", "b"}), "BB");
 
   const std::string timelineOnly = Rewrite(
-      source, {IndexedArchiveOperation::AddFromData({"timeline", "timeline3.json"}, "", Data("[1]"))});
+      source,
+      {IndexedArchiveOperation::AddFromData({"timeline", "timeline3.json"}, "", Data("[1]"))});
   EXPECT_EQ(BlockBytes(timelineOnly, "attachments"), BlockBytes(source, "attachments"));
   EXPECT_EQ(Version(BlockBytes(timelineOnly, "attachments")), 1u);
   EXPECT_EQ(ReadText(timelineOnly, {"timeline", "timeline3.json"}), "[1]");
 
-  const std::string removed = Rewrite(source, {IndexedArchiveOperation::Remove({"attachments", "b"})});
+  const std::string removed =
+      Rewrite(source, {IndexedArchiveOperation::Remove({"attachments", "b"})});
   EXPECT_EQ(FileNames(removed, "attachments"), (std::vector<std::string>{"a", "c"}));
 }
 
@@ -125,13 +127,16 @@ TEST(IndexedArchiveRewrite, AddsFromFilesRangesAndMissingSources) {
   range.sourceOffset = c.offset;
   range.sourceLength = c.storedSize;
 
-  const std::string out = Rewrite(
-      Archive(2, {{"attachments", Block(2, {})}}),
-      {IndexedArchiveOperation::AddFromPath({"attachments", "photo"}, "photo.png", folder / "photo.png"),
-       IndexedArchiveOperation::AddFromPath({"attachments", "gone"}, "gone.png", folder / "gone.png"),
-       IndexedArchiveOperation::AddFromPath({"attachments", "empty"}, "empty.bin", folder / "empty.bin"),
-       range});
-  EXPECT_EQ(FileNames(out, "attachments"), (std::vector<std::string>{"photo", "empty", "fromRange"}));
+  const std::string out = Rewrite(Archive(2, {{"attachments", Block(2, {})}}),
+                                  {IndexedArchiveOperation::AddFromPath(
+                                       {"attachments", "photo"}, "photo.png", folder / "photo.png"),
+                                   IndexedArchiveOperation::AddFromPath(
+                                       {"attachments", "gone"}, "gone.png", folder / "gone.png"),
+                                   IndexedArchiveOperation::AddFromPath(
+                                       {"attachments", "empty"}, "empty.bin", folder / "empty.bin"),
+                                   range});
+  EXPECT_EQ(FileNames(out, "attachments"),
+            (std::vector<std::string>{"photo", "empty", "fromRange"}));
   EXPECT_EQ(ReadText(out, {"attachments", "photo"}), "PHOTO");
   EXPECT_EQ(ReadText(out, {"attachments", "fromRange"}), "CCCCCC");
   auto in = Stream(out);
@@ -153,9 +158,9 @@ TEST(IndexedArchiveRewrite, FilesAboveTheInMemoryLimitAreStreamedAsStored) {
       big.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     }
   }
-  const std::string out = Rewrite(
-      Archive(2, {{"attachments", Block(2, {})}}),
-      {IndexedArchiveOperation::AddFromPath({"attachments", "big"}, "big.bin", folder / "big.bin")});
+  const std::string out = Rewrite(Archive(2, {{"attachments", Block(2, {})}}),
+                                  {IndexedArchiveOperation::AddFromPath(
+                                      {"attachments", "big"}, "big.bin", folder / "big.bin")});
   auto in = Stream(out);
   IndexedArchiveFile archive(in);
   const IndexedArchiveFileLocation big = archive.FindFile(in, {"attachments", "big"});
@@ -188,7 +193,8 @@ class FullDiskBuffer : public std::streambuf {
 
 TEST(IndexedArchiveRewrite, AFailedWriteIsReported) {
   const std::string source = ThreeFileArchive(2);
-  for (std::streamsize room : {std::streamsize(0), std::streamsize(10), std::streamsize(source.size() - 1)}) {
+  for (std::streamsize room :
+       {std::streamsize(0), std::streamsize(10), std::streamsize(source.size() - 1)}) {
     for (const auto& ops : std::vector<std::vector<IndexedArchiveOperation>>{
              {}, {IndexedArchiveOperation::AddFromData({"timeline", "t"}, "", Data("T"))}}) {
       auto in = Stream(source);
@@ -237,7 +243,7 @@ TEST(IndexedArchiveInPlace, AShorterFileLeavesZeroBytesSoTheBlockNeverShrinks) {
   EXPECT_EQ(block.size(), BlockBytes(before, "timeline").size());
   EXPECT_EQ(block.substr(0, 400), std::string(400, 'n'));
   EXPECT_EQ(block.substr(400, 600), std::string(600, '\0'));
-  EXPECT_EQ(GetLE(block, 1000, 8), 0u);      // the entry's offset, right after the zeros
+  EXPECT_EQ(GetLE(block, 1000, 8), 0u);        // the entry's offset, right after the zeros
   EXPECT_EQ(GetLE(block, 1000 + 8, 8), 400u);  // and its stored size
   EXPECT_EQ(ReadText(after, {"timeline", "timeline3.json"}), std::string(400, 'n'));
   EXPECT_EQ(ReadText(after, {"attachments", "a"}), "AAAA");
@@ -290,8 +296,8 @@ TEST(IndexedArchiveInPlace, RefusedCasesLeaveTheBytesAlone) {
       first + second + directory + archive_for_tests::Trailer(2, directory.size(), 2);
   ASSERT_EQ(ReadText(outOfOrder, {"attachments", "a"}), "AAAA");
 
-  const auto replace = IndexedArchiveOperation::AddFromData({"timeline", "timeline3.json"}, "",
-                                                           Data("new"));
+  const auto replace =
+      IndexedArchiveOperation::AddFromData({"timeline", "timeline3.json"}, "", Data("new"));
   for (const std::string& before : {twoFiles, otherFile, notLast, outOfOrder}) {
     InPlace file(before);
     EXPECT_FALSE(file.Apply(before == notLast ? IndexedArchiveOperation::AddFromData(

@@ -89,7 +89,12 @@ TEST(FastLZDecode, EachInstructionFormOfBothLevels) {
 
   std::vector<Case> cases = {
       {"level 1 literal run", {0x02, 'a', 'b', 'c'}, Text("abc")},
-      {"level 1 run of 32", [] { Bytes b = {0x1F}; b.insert(b.end(), 32, 'z'); return b; }(),
+      {"level 1 run of 32",
+       [] {
+         Bytes b = {0x1F};
+         b.insert(b.end(), 32, 'z');
+         return b;
+       }(),
        Bytes(32, 'z')},
       {"level 1 shortest match", {0x00, 'a', 0x20, 0x00}, Text("aaaa")},
       {"level 1 longest short match", {0x01, 'a', 'b', 0xC0, 0x01}, Text("ababababab")},
@@ -129,10 +134,9 @@ TEST(FastLZDecode, DamagedBlocksGiveZeroWithoutWritingPastTheLimit) {
       {"far distance before the start", {0x20, 'a', 0x3F, 0xFF, 0x00, 0x00}, 100},
       {"match longer than the limit", {0x00, 'a', 0xE0, 0xFF, 0x00}, 100},
       {"level 2 length sum beyond the limit", {0x20, 'a', 0xE0, 0xFF, 0xFF, 0xFF, 0x10, 0x00}, 600},
-      {"literal run longer than the limit", {0x1F, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
-                                             'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
-                                             'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
-                                             'a'},
+      {"literal run longer than the limit",
+       {0x1F, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
+        'a',  'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'},
        16},
       {"literal run cut short", {0x05, 'a', 'b'}, 100},
       {"match without its distance byte", {0x00, 'a', 0x20}, 100},
@@ -147,7 +151,10 @@ TEST(FastLZDecode, DamagedBlocksGiveZeroWithoutWritingPastTheLimit) {
   }
   uint8_t byte = 0;
   EXPECT_EQ(fastlz_decompress(&byte, 0, &byte, 1), 0);
-  EXPECT_EQ(fastlz_decompress("\x00" "a", 2, &byte, 0), 0);
+  EXPECT_EQ(fastlz_decompress("\x00"
+                              "a",
+                              2, &byte, 0),
+            0);
 }
 
 Bytes RandomBytes(size_t n, uint32_t seed) {
