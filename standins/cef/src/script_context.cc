@@ -168,16 +168,20 @@ duk_ret_t SetupCall(duk_context* ctx, void* /*udata*/) {
   return 0;
 }
 
+// A protected call sees the caller's whole stack: its arguments are the
+// topmost values, so they are found from the top.
 duk_ret_t IsDateCall(duk_context* ctx, void* /*udata*/) {
+  const duk_idx_t value = duk_get_top(ctx) - 1;
   PushStashObject(ctx, kDate);
-  duk_push_boolean(ctx, duk_instanceof(ctx, 0, -1));
+  duk_push_boolean(ctx, duk_instanceof(ctx, value, -1));
   return 1;
 }
 
 duk_ret_t DescribeErrorCall(duk_context* ctx, void* /*udata*/) {
-  if (duk_is_object(ctx, 0)) {
-    duk_get_prop_string(ctx, 0, "lineNumber");
-    duk_get_prop_string(ctx, 0, "fileName");
+  const duk_idx_t error = duk_get_top(ctx) - 1;
+  if (duk_is_object(ctx, error)) {
+    duk_get_prop_string(ctx, error, "lineNumber");
+    duk_get_prop_string(ctx, error, "fileName");
   } else {
     duk_push_undefined(ctx);
     duk_push_undefined(ctx);

@@ -173,40 +173,43 @@ class ValueImpl : public CefV8Value {
   IMPLEMENT_REFCOUNTING(ValueImpl);
 };
 
+// A protected call sees the caller's whole stack: its arguments are the
+// topmost values, so they are found from the top.
 duk_ret_t HasPropCall(duk_context* ctx, void*) {
-  duk_push_boolean(ctx, duk_has_prop(ctx, 0));
+  duk_push_boolean(ctx, duk_has_prop(ctx, duk_get_top(ctx) - 2));
   return 1;
 }
 duk_ret_t DelPropCall(duk_context* ctx, void*) {
-  duk_push_boolean(ctx, duk_del_prop(ctx, 0));
+  duk_push_boolean(ctx, duk_del_prop(ctx, duk_get_top(ctx) - 2));
   return 1;
 }
 duk_ret_t GetPropCall(duk_context* ctx, void*) {
-  duk_get_prop(ctx, 0);
+  duk_get_prop(ctx, duk_get_top(ctx) - 2);
   return 1;
 }
 duk_ret_t PutPropCall(duk_context* ctx, void*) {
-  duk_put_prop(ctx, 0);
+  duk_put_prop(ctx, duk_get_top(ctx) - 3);
   duk_push_true(ctx);
   return 1;
 }
 duk_ret_t DefPropCall(duk_context* ctx, void* udata) {
   const duk_uint_t flags = *static_cast<const duk_uint_t*>(udata);
-  duk_def_prop(ctx, 0, flags);
+  duk_def_prop(ctx, duk_get_top(ctx) - 3, flags);
   duk_push_true(ctx);
   return 1;
 }
 duk_ret_t KeysCall(duk_context* ctx, void*) {
+  const duk_idx_t object = duk_get_top(ctx) - 1;
   duk_push_array(ctx);
-  duk_enum(ctx, 0, DUK_ENUM_OWN_PROPERTIES_ONLY);
+  duk_enum(ctx, object, DUK_ENUM_OWN_PROPERTIES_ONLY);
   duk_uarridx_t i = 0;
   while (duk_next(ctx, -1, 0))
-    duk_put_prop_index(ctx, 1, i++);
+    duk_put_prop_index(ctx, object + 1, i++);
   duk_pop(ctx);
   return 1;
 }
 duk_ret_t LengthCall(duk_context* ctx, void*) {
-  duk_push_uint(ctx, static_cast<duk_uint_t>(duk_get_length(ctx, 0)));
+  duk_push_uint(ctx, static_cast<duk_uint_t>(duk_get_length(ctx, -1)));
   return 1;
 }
 
@@ -451,9 +454,10 @@ duk_ret_t NativeFunction(duk_context* ctx) {
 
 // Sets the function's "name", which is read-only but configurable.
 duk_ret_t NameFunctionCall(duk_context* ctx, void*) {
+  const duk_idx_t function = duk_get_top(ctx) - 2;
   duk_push_string(ctx, "name");
-  duk_dup(ctx, 1);
-  duk_def_prop(ctx, 0, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_FORCE);
+  duk_dup(ctx, function + 1);
+  duk_def_prop(ctx, function, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_FORCE);
   duk_pop(ctx);
   return 0;
 }
