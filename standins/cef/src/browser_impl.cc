@@ -13,6 +13,7 @@
 #include "include/wrapper/cef_closure_task.h"
 #include "standins/cef/src/browser_test_hooks.h"
 #include "standins/cef/src/page_document.h"
+#include "standins/cef/src/page_globals.h"
 #include "standins/cef/src/renderer_commands.h"
 #include "standins/cef/src/renderer_host.h"
 #include "standins/cef/src/resource_loader.h"
@@ -98,6 +99,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void FinishLoad(int navigation, const std::string& title, int status);
   void FailLoad(int error, const std::string& url);
   void SetLoading(bool loading);
+  void RunDialog(CefRefPtr<CefListValue> args);
+  void RunPageRequest(CefRefPtr<CefListValue> args);
 
   const int id_;
   CefWindowInfo window_info_;
@@ -258,6 +261,33 @@ class RendererLink : public RendererHost::Client {
   int next_request_ = 1;
 };
 
+// Answers a page's alert, confirm or prompt once; a callback dropped
+// unanswered gives the default so the page never waits forever.
+class DialogCallback : public CefJSDialogCallback {
+ public:
+  explicit DialogCallback(int reply_id) : reply_id_(reply_id) {}
+  ~DialogCallback() override { Answer(false, CefString()); }
+
+  void Continue(bool success, const CefString& user_input) override {
+    Answer(success, user_input);
+  }
+
+ private:
+  void Answer(bool success, const CefString& user_input) {
+    if (answered_.exchange(true)) return;
+    CefRefPtr<CefListValue> reply = CefListValue::Create();
+    reply->SetInt(0, reply_id_);
+    reply->SetBool(1, success);
+    reply->SetString(2, user_input);
+    CefPostTask(TID_UI, base::Closure([reply] { RendererLink::Get().Send(command::kPageReply, reply); }));
+  }
+
+  const int reply_id_;
+  std::atomic<bool> answered_{false};
+
+  IMPLEMENT_REFCOUNTING(DialogCallback);
+};
+
 const char* ErrorName(int error) {
   switch (error) {
     case ERR_FAILED: return "ERR_FAILED";
@@ -412,6 +442,10 @@ void BrowserImpl::Navigate(const std::string& url, bool user_gesture) {
   args->SetInt(1, id_);
   args->SetString(2, url);
   SendToRenderer(command::kCreateContext, args);
+  CefRefPtr<CefListValue> install = CefListValue::Create();
+  install->SetInt(0, id_);
+  install->SetInt(1, id_);
+  SendToRenderer(command::kInstallPageGlobals, install);
 
   ResourceOrigin origin;
   origin.browser = this;
@@ -556,7 +590,72 @@ void BrowserImpl::OnRendererCommand(const std::string& name, CefRefPtr<CefListVa
     }
   } else if (name == command::kLoadURL) {
     Navigate(args->GetString(2).ToString(), false);
+  } else if (name == command::kJSDialog) {
+    RunDialog(args);
+  } else if (name == command::kOpenWindow) {
+    OpenPopup(this, args->GetString(2).ToString(), args->GetString(3).ToString(), false);
+  } else if (name == command::kHttpRequest) {
+    RunPageRequest(args);
   }
+}
+
+void BrowserImpl::RunDialog(CefRefPtr<CefListValue> args) {
+  int reply_id = args->GetInt(2);
+  auto type = static_cast<cef_jsdialog_type_t>(args->GetInt(3));
+  CefRefPtr<DialogCallback> callback(new DialogCallback(reply_id));
+  CefRefPtr<CefJSDialogHandler> handler = client_ ? client_->GetJSDialogHandler() : nullptr;
+  bool suppress = false;
+  if (handler && handler->OnJSDialog(this, args->GetString(6), type, args->GetString(4),
+                                     args->GetString(5), callback.get(), suppress) &&
+      !suppress) {
+    return;
+  }
+  // No dialog of its own: alert returns, confirm gives false, prompt null.
+  callback->Continue(false, CefString());
+}
+
+void BrowserImpl::RunPageRequest(CefRefPtr<CefListValue> args) {
+  int reply_id = args->GetInt(2);
+  CefRefPtr<CefRequest> request = CefRequest::Create();
+  request->SetURL(ResolveUrl(url(), args->GetString(4).ToString()));
+  request->SetMethod(args->GetString(3));
+  CefRequest::HeaderMap headers;
+  CefRefPtr<CefListValue> names = args->GetList(7);
+  CefRefPtr<CefListValue> values = args->GetList(8);
+  for (size_t i = 0; names && values && i < names->GetSize(); ++i) {
+    headers.emplace(names->GetString(i), values->GetString(i));
+  }
+  request->SetHeaderMap(headers);
+  if (args->GetBool(6)) {
+    std::string body = args->GetString(5).ToString();
+    CefRefPtr<CefPostDataElement> element = CefPostDataElement::Create();
+    element->SetToBytes(body.size(), body.data());
+    CefRefPtr<CefPostData> post_data = CefPostData::Create();
+    post_data->AddElement(element);
+    request->SetPostData(post_data);
+  }
+  ResourceOrigin origin;
+  origin.browser = this;
+  origin.frame = main_frame_.get();
+  origin.client = client_;
+  LoadResource(origin, request, [reply_id](const ResourceResult& result) {
+    CefRefPtr<CefListValue> reply = CefListValue::Create();
+    reply->SetInt(0, reply_id);
+    reply->SetInt(1, result.error);
+    reply->SetInt(2, result.response->GetStatus());
+    reply->SetString(3, result.response->GetStatusText());
+    reply->SetString(4, result.body);
+    CefResponse::HeaderMap headers;
+    result.response->GetHeaderMap(headers);
+    std::string raw;
+    for (const auto& header : headers) {
+      raw += header.first.ToString() + ": " + header.second.ToString() + "\r\n";
+    }
+    reply->SetString(5, raw);
+    CefPostTask(TID_UI, base::Closure([reply] {
+                  RendererLink::Get().Send(command::kPageReply, reply);
+                }));
+  });
 }
 
 void BrowserImpl::OnRendererGone() {

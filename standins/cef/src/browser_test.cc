@@ -15,6 +15,8 @@
 #include "include/cef_scheme.h"
 #include "include/cef_stream.h"
 #include "include/cef_task.h"
+#include "include/wrapper/cef_closure_task.h"
+#include "include/wrapper/cef_message_router.h"
 #include "include/wrapper/cef_stream_resource_handler.h"
 #include "standins/cef/src/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
@@ -60,15 +62,42 @@ EventLog g_log;
 
 class RendererHandler : public CefRenderProcessHandler {
  public:
-  void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
-                        CefRefPtr<CefV8Context>) override {
+  void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                        CefRefPtr<CefV8Context> context) override {
     g_log.Add("context-created " + frame->GetURL().ToString());
+    router_->OnContextCreated(browser, frame, context);
   }
-  void OnContextReleased(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
-                         CefRefPtr<CefV8Context>) override {
+  void OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                         CefRefPtr<CefV8Context> context) override {
     g_log.Add("context-released");
+    router_->OnContextReleased(browser, frame, context);
   }
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                CefProcessId source, CefRefPtr<CefProcessMessage> message) override {
+    return router_->OnProcessMessageReceived(browser, frame, source, message);
+  }
+
+ private:
+  CefRefPtr<CefMessageRouterRendererSide> router_ =
+      CefMessageRouterRendererSide::Create(CefMessageRouterConfig());
   IMPLEMENT_REFCOUNTING(RendererHandler);
+};
+
+// Answers "ping" queries; keeps persistent ones open.
+class QueryHandler : public CefMessageRouterBrowserSide::Handler {
+ public:
+  bool OnQuery(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, int64, const CefString& request,
+               bool persistent, CefRefPtr<Callback> callback) override {
+    g_log.Add("query " + request.ToString() + (persistent ? " persistent" : ""));
+    if (request.ToString() == "ping") {
+      callback->Success("pong");
+      return true;
+    }
+    return request.ToString() == "wait";
+  }
+  void OnQueryCanceled(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, int64) override {
+    g_log.Add("query-canceled");
+  }
 };
 
 class RendererApp : public CefApp {
@@ -142,8 +171,41 @@ class TestClient : public CefClient,
                    public CefLifeSpanHandler,
                    public CefLoadHandler,
                    public CefDisplayHandler,
-                   public CefRequestHandler {
+                   public CefRequestHandler,
+                   public CefJSDialogHandler {
  public:
+  TestClient() { router->AddHandler(&query_handler, false); }
+  ~TestClient() override { router->RemoveHandler(&query_handler); }
+
+  CefRefPtr<CefJSDialogHandler> GetJSDialogHandler() override { return this; }
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                CefProcessId source, CefRefPtr<CefProcessMessage> message) override {
+    return router->OnProcessMessageReceived(browser, frame, source, message);
+  }
+  bool OnJSDialog(CefRefPtr<CefBrowser>, const CefString&, JSDialogType type,
+                  const CefString& message, const CefString& default_prompt,
+                  CefRefPtr<CefJSDialogCallback> callback, bool&) override {
+    g_log.Add("dialog " + std::to_string(type) + " " + message.ToString() + " " +
+              default_prompt.ToString());
+    // Answered later, as a real dialog would be.
+    CefPostTask(TID_UI, base::Closure([callback, type] {
+                  callback->Continue(true, type == JSDIALOGTYPE_PROMPT ? "typed" : "");
+                }));
+    return true;
+  }
+  bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url,
+                     const CefString& target_frame_name, cef_window_open_disposition_t, bool,
+                     const CefPopupFeatures&, CefWindowInfo& window_info,
+                     CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
+                     CefRefPtr<CefDictionaryValue>&, bool*) override {
+    g_log.Add("before-popup " + target_url.ToString() + " " + target_frame_name.ToString());
+    window_info.SetAsPopup(nullptr, "popup window");
+    window_info.x = window_info.y = 5;
+    window_info.width = window_info.height = 150;
+    client = popup_client;
+    settings.background_color = CefColorSetARGB(255, 9, 9, 9);
+    return false;
+  }
   CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
   CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
   CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
@@ -157,12 +219,17 @@ class TestClient : public CefClient,
     g_log.Add("do-close");
     return false;
   }
-  void OnBeforeClose(CefRefPtr<CefBrowser>) override { g_log.Add("before-close"); }
+  void OnBeforeClose(CefRefPtr<CefBrowser> closing) override {
+    g_log.Add("before-close");
+    router->OnBeforeClose(closing);
+  }
 
-  bool OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest> request,
+  bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser_arg, CefRefPtr<CefFrame> frame_arg,
+                      CefRefPtr<CefRequest> request,
                       bool user_gesture, bool) override {
     g_log.Add("before-browse " + request->GetURL().ToString() +
               (user_gesture ? " gesture" : ""));
+    router->OnBeforeBrowse(browser_arg, frame_arg);
     return request->GetURL().ToString().find("blocked") != std::string::npos;
   }
   CefRefPtr<CefResourceRequestHandler> GetResourceRequestHandler(
@@ -170,6 +237,9 @@ class TestClient : public CefClient,
       const CefString&, bool&) override {
     g_log.Add(std::string("get-resource-request-handler") + (CefCurrentlyOn(TID_IO) ? " on io" : ""));
     return record_resources ? resource_handler : nullptr;
+  }
+  void OnRenderProcessTerminated(CefRefPtr<CefBrowser>, TerminationStatus) override {
+    g_log.Add("terminated");
   }
   void OnLoadingStateChange(CefRefPtr<CefBrowser>, bool loading, bool, bool) override {
     g_log.Add(loading ? "loading" : "loaded");
@@ -191,6 +261,10 @@ class TestClient : public CefClient,
   }
 
   CefRefPtr<CefBrowser> browser;
+  CefRefPtr<CefClient> popup_client;
+  CefRefPtr<CefMessageRouterBrowserSide> router =
+      CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
+  QueryHandler query_handler;
   bool record_resources = false;
   CefRefPtr<ResourceHandlerRecorder> resource_handler = new ResourceHandlerRecorder();
   IMPLEMENT_REFCOUNTING(TestClient);
@@ -226,7 +300,8 @@ class BrowserTest : public ::testing::Test {
               "<script src=\"app.js\"></script></head><body>"
               "<script>console.log('inline ' + typeof fromApp);</script></body></html>"},
              {"vxtest://site/app.js", "var fromApp = 41; console.log('app');"},
-             {"vxtest://site/plain.html", "<p>no title</p>"}}));
+             {"vxtest://site/plain.html", "<p>no title</p>"},
+             {"vxtest://site/post", "posted-ok"}}));
     WNDCLASSW window_class = {};
     window_class.lpfnWndProc = TopLevelProc;
     window_class.hInstance = GetModuleHandleW(nullptr);
@@ -403,6 +478,85 @@ TEST_F(BrowserTest, ForcedCloseSkipsDoClose) {
   EXPECT_FALSE(g_log.Has("do-close"));
   EXPECT_FALSE(g_log.Has("wm-close"));
   EXPECT_TRUE(IsWindow(top_));
+}
+
+TEST_F(BrowserTest, ScriptDialogsWaitForTheHandlersAnswer) {
+  CreateBrowser("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_EQ("yes", Evaluate("confirm('sure?') ? 'yes' : 'no'"));
+  EXPECT_EQ("typed", Evaluate("prompt('name?', 'someone')"));
+  EXPECT_EQ("undefined", Evaluate("alert('hello')"));
+  EXPECT_TRUE(g_log.Has("dialog 1 sure? "));
+  EXPECT_TRUE(g_log.Has("dialog 2 name? someone"));
+  EXPECT_TRUE(g_log.Has("dialog 0 hello "));
+}
+
+TEST_F(BrowserTest, WindowOpenCreatesAPopupWithTheInfoAndClientOnBeforePopupLeft) {
+  CefRefPtr<TestClient> popup_client = new TestClient();
+  client_->popup_client = popup_client.get();
+  CreateBrowser("vxtest://site/index.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  g_log.Clear();
+  Evaluate("open('plain.html', 'pop')");
+  ASSERT_TRUE(WaitFor("before-popup vxtest://site/plain.html pop"));
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return popup_client->browser != nullptr; }));
+  CefRefPtr<CefBrowser> popup = popup_client->browser;
+  EXPECT_TRUE(popup->IsPopup());
+  EXPECT_FALSE(popup->IsSame(client_->browser));
+  EXPECT_EQ(client_->browser->GetHost()->GetWindowHandle(),
+            popup->GetHost()->GetOpenerWindowHandle());
+  EXPECT_EQ(CefColorSetARGB(255, 9, 9, 9), cefstandin::GetBrowserSettings(popup).background_color);
+  HWND hwnd = popup->GetHost()->GetWindowHandle();
+  EXPECT_EQ(nullptr, GetParent(hwnd));
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  EXPECT_EQ(150, rect.right - rect.left);
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_EQ(2u, cefstandin::GetLiveBrowsers().size());
+  popup->GetHost()->CloseBrowser(false);
+  ASSERT_TRUE(WaitFor("before-close"));
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(BrowserTest, XmlHttpRequestPostReachesTheSchemeHandlerWithItsBody) {
+  CreateBrowser("vxtest://site/index.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_EQ("200 posted-ok",
+            Evaluate("var x = new XMLHttpRequest(); x.open('POST', 'post', false);"
+                     "x.setRequestHeader('Content-Type', 'application/json');"
+                     "x.send('{\"msg\":1}'); x.status + ' ' + x.responseText"));
+  EXPECT_TRUE(g_log.Has("POST vxtest://site/post {\"msg\":1}"));
+
+  Evaluate("var y = new XMLHttpRequest(); y.open('GET', 'app.js');"
+           "y.onload = function() { console.log('async ' + this.status); }; y.send();");
+  EXPECT_TRUE(WaitFor("console async 200"));
+}
+
+TEST_F(BrowserTest, MessageRouterAnswersQueriesAndCancelsPendingOnNavigation) {
+  CreateBrowser("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  Evaluate("cefQuery({request: 'ping', onSuccess: function(r) { console.log('got ' + r); }})");
+  EXPECT_TRUE(WaitFor("console got pong"));
+  Evaluate("cefQuery({request: 'nobody', onFailure: function(c, m) { console.log('failed ' + c); }})");
+  EXPECT_TRUE(WaitFor("console failed -1"));
+
+  Evaluate("cefQuery({request: 'wait', persistent: true})");
+  ASSERT_TRUE(WaitFor("query wait persistent"));
+  EXPECT_EQ(1, client_->router->GetPendingCount(client_->browser, nullptr));
+  client_->browser->GetMainFrame()->LoadURL("vxtest://site/plain.html");
+  EXPECT_TRUE(WaitFor("query-canceled"));
+  EXPECT_EQ(0, client_->router->GetPendingCount(client_->browser, nullptr));
+}
+
+TEST_F(BrowserTest, HooksReportTheWindowInfoAndSimulateARendererCrash) {
+  CreateBrowser("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_EQ(1u, cefstandin::GetLiveBrowsers().size());
+  EXPECT_EQ(top_, cefstandin::GetBrowserWindowInfo(client_->browser).parent_window);
+  g_log.Clear();
+  cefstandin::SimulateRendererCrash(client_->browser);
+  EXPECT_TRUE(WaitFor("terminated"));
+  EXPECT_TRUE(WaitFor("context-released"));
 }
 
 }  // namespace

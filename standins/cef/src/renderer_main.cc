@@ -5,6 +5,7 @@
 #include <string>
 
 #include "include/wrapper/cef_closure_task.h"
+#include "standins/cef/src/page_globals.h"
 #include "standins/cef/src/pipe_channel.h"
 #include "standins/cef/src/renderer.h"
 #include "standins/cef/src/threads.h"
@@ -29,6 +30,7 @@ int RunRendererProcess(CefRefPtr<CefCommandLine> command_line,
 }
 
 int RunRenderer(HANDLE read, HANDLE write, CefRefPtr<CefApp> application) {
+  RegisterPageGlobals();
   LoopRunner loop;
   loop.BindToCurrentThread();
   RegisterThread(TID_RENDERER, &loop);
@@ -42,6 +44,8 @@ int RunRenderer(HANDLE read, HANDLE write, CefRefPtr<CefApp> application) {
     });
     channel.Start(
         [&loop, &renderer](const std::string& name, CefRefPtr<CefListValue> args) {
+          if (TakePageReply(name, args))
+            return;
           loop.Post(CefCreateClosureTask(base::Bind(
                         [](Renderer* r, const std::string& n,
                            CefRefPtr<CefListValue> a) { r->OnCommand(n, a); },
