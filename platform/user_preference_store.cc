@@ -9,12 +9,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include <json/reader.h>
-#include <json/writer.h>
-
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
+#include "platform/json_text.h"
 #include "platform/number_text.h"
 #include "platform/recent_files_list.h"
 #include "platform/text_utilities.h"
@@ -41,20 +39,6 @@ std::vector<std::string> AllKeys() {
     keys.insert(keys.end(), group.begin(), group.end());
   }
   return keys;
-}
-
-// The styled and compact writers give the layouts the files and the web
-// application have always had.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-std::string StyledText(const Json::Value& value) { return Json::StyledWriter().write(value); }
-std::string CompactText(const Json::Value& value) { return Json::FastWriter().write(value); }
-#pragma GCC diagnostic pop
-
-bool ParseJson(const std::string& text, Json::Value& value) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  return reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
 }
 
 std::string Base64Text(const std::string& text) {
@@ -87,7 +71,7 @@ bool IsListedExample(const std::string& name, const std::string& listing) {
     return false;
   }
   Json::Value rows;
-  if (!ParseJson(listing, rows) || !rows.isArray()) return false;
+  if (!ParseJsonText(listing, &rows) || !rows.isArray()) return false;
   for (const Json::Value& row : rows) {
     if (row.isObject() && PreferenceValueText(row["blockIdentifier"]) == "samples" &&
         PreferenceValueText(row["fileIdentifier"]) == name) {
@@ -127,7 +111,7 @@ Json::Value UserPreferenceStore::GetPreferences() {
 }
 
 void UserPreferenceStore::Save(const Json::Value& root) {
-  g_fileSystem->WriteTextFile(FilePath(), StyledText(root));
+  g_fileSystem->WriteTextFile(FilePath(), StyledJsonText(root));
   {
     std::lock_guard<std::mutex> hold(m_lock);
     m_loaded = false;
@@ -167,7 +151,7 @@ void UserPreferenceStore::ApplyFromWebApp(const Json::Value& posted) {
 }
 
 std::string UserPreferenceStore::ToBase64Json() {
-  return Base64Text(CompactText(GetPreferences()));
+  return Base64Text(CompactJsonText(GetPreferences()));
 }
 
 std::string UserPreferenceStore::FileListsToBase64Json() {
@@ -185,11 +169,11 @@ std::string UserPreferenceStore::FileListsToBase64Json() {
                                  : Json::Value(Json::arrayValue);
   Json::Value examples;
   if (!m_services.listEmbeddedArchiveEntries ||
-      !ParseJson(m_services.listEmbeddedArchiveEntries(SamplesArchive()), examples)) {
+      !ParseJsonText(m_services.listEmbeddedArchiveEntries(SamplesArchive()), &examples)) {
     examples = Json::Value(Json::arrayValue);
   }
   lists["exampleFiles"] = examples;
-  return Base64Text(CompactText(lists));
+  return Base64Text(CompactJsonText(lists));
 }
 
 void UserPreferenceStore::Start() {
@@ -220,7 +204,7 @@ Json::Value UserPreferenceStore::LoadFile() const {
   bool ok = false;
   const std::string text = g_fileSystem->ReadTextFile(FilePath(), &ok);
   Json::Value root;
-  if (!ok || !ParseJson(text, root) || !root.isObject()) return Json::Value(Json::objectValue);
+  if (!ok || !ParseJsonText(text, &root) || !root.isObject()) return Json::Value(Json::objectValue);
   return root;
 }
 

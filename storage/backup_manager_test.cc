@@ -14,7 +14,7 @@
 #include "platform/file_system_delegate.h"
 #include "storage/failing_file_system_for_tests.h"
 #include "storage/indexed_archive.h"
-#include "storage/json_text.h"
+#include "platform/json_text.h"
 #include "storage/scratch_folder_for_tests.h"
 #include "storage/timeline_document.h"
 

@@ -1,7 +1,7 @@
 #include "storage/backup_record.h"
 
 #include "platform/text_utilities.h"
-#include "storage/json_text.h"
+#include "platform/json_text.h"
 #include "storage/safe_file_names.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/file_system_delegate.h"
 #include "platform/text_utilities.h"
 #include "storage/document_layout.h"
-#include "storage/json_text.h"
+#include "platform/json_text.h"
 #include "storage/safe_file_names.h"
 
 namespace {

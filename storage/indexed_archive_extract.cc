@@ -6,10 +6,10 @@
 #include <json/value.h>
 
 #include "platform/file_system_delegate.h"
+#include "platform/json_text.h"
 #include "storage/document_layout.h"
 #include "storage/indexed_archive_compression.h"
 #include "storage/indexed_archive_records.h"
-#include "storage/json_text.h"
 #include "storage/safe_file_names.h"
 
 namespace {

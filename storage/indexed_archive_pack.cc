@@ -1,8 +1,8 @@
 #include <json/value.h>
 
 #include "platform/file_system_delegate.h"
+#include "platform/json_text.h"
 #include "storage/indexed_archive.h"
-#include "storage/json_text.h"
 
 namespace IndexedArchive {
 
@@ -43,8 +43,8 @@ bool ReadManifest(const std::string& folder, std::vector<std::string>* blocks,
         complete = false;
         continue;
       }
-      adds->push_back(IndexedArchiveOperation::AddFromPath(
-          {blockIdentifier, fileIdentifier}, JsonText(Member(file, "name")), source));
+      adds->push_back(IndexedArchiveOperation::AddFromPath({blockIdentifier, fileIdentifier},
+                                                           JsonText(Member(file, "name")), source));
     }
   }
   return complete;

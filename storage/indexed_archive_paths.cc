@@ -2,10 +2,10 @@
 #include <fstream>
 
 #include <json/value.h>
-#include <json/writer.h>
 
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/json_text.h"
 #include "storage/document_layout.h"
 #include "storage/indexed_archive.h"
 
@@ -85,10 +85,9 @@ bool CopyWithFileFromPath(const std::string& sourcePath, const std::string& dest
 }
 
 std::vector<IndexedArchiveFileInfo> ListFiles(const std::string& path) {
-  return ReadArchive(path, std::vector<IndexedArchiveFileInfo>(),
-                     [](IndexedArchiveFile& archive, std::istream& in) {
-                       return archive.ListFiles(in);
-                     });
+  return ReadArchive(
+      path, std::vector<IndexedArchiveFileInfo>(),
+      [](IndexedArchiveFile& archive, std::istream& in) { return archive.ListFiles(in); });
 }
 
 std::vector<IndexedArchiveFileInfo> ListAttachments(const std::string& path) {
@@ -108,12 +107,7 @@ std::string ListingToJson(const std::vector<IndexedArchiveFileInfo>& listing) {
     row["size"] = Json::Value(Json::UInt64(info.storedSize));
     rows.append(row);
   }
-  // The compact writer is the form the web application has always received.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  Json::FastWriter writer;
-  return writer.write(rows);
-#pragma GCC diagnostic pop
+  return CompactJsonText(rows);
 }
 
 bool HasFile(const std::string& path, const IndexedArchiveFileKey& key) {
@@ -123,10 +117,9 @@ bool HasFile(const std::string& path, const IndexedArchiveFileKey& key) {
 }
 
 IndexedArchiveData ReadFile(const std::string& path, const IndexedArchiveFileKey& key) {
-  return ReadArchive(path, IndexedArchiveData(),
-                     [&](IndexedArchiveFile& archive, std::istream& in) {
-                       return archive.ReadFile(in, key);
-                     });
+  return ReadArchive(
+      path, IndexedArchiveData(),
+      [&](IndexedArchiveFile& archive, std::istream& in) { return archive.ReadFile(in, key); });
 }
 
 IndexedArchiveData ReadFileFromStream(std::istream& in, const IndexedArchiveFileKey& key) {

@@ -13,7 +13,7 @@
 #include "storage/indexed_archive.h"
 #include "storage/indexed_archive_file.h"
 #include "storage/indexed_archive_operation.h"
-#include "storage/json_text.h"
+#include "platform/json_text.h"
 #include "storage/safe_file_names.h"
 
 namespace {

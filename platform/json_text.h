@@ -1,6 +1,6 @@
-// JSON text as the storage files hold it.
-#ifndef STORAGE_JSON_TEXT_H_
-#define STORAGE_JSON_TEXT_H_
+// JSON text as the settings and index files hold it and the web application reads it.
+#ifndef PLATFORM_JSON_TEXT_H_
+#define PLATFORM_JSON_TEXT_H_
 
 #include <cstdint>
 #include <string>
@@ -14,8 +14,11 @@ bool ParseJsonText(const std::string& text, Json::Value* root);
 // three spaces of indentation, a line feed at the end.
 std::string StyledJsonText(const Json::Value& value);
 
+// The compact form handed to the web application: one line, a line feed at the end.
+std::string CompactJsonText(const Json::Value& value);
+
 // Readers that never throw: a value of another type reads as "" or 0.
 std::string JsonText(const Json::Value& value);
 std::int64_t JsonInt64(const Json::Value& value);
 
-#endif  // STORAGE_JSON_TEXT_H_
+#endif  // PLATFORM_JSON_TEXT_H_

@@ -1,4 +1,4 @@
-#include "storage/json_text.h"
+#include "platform/json_text.h"
 
 #include <memory>
 
@@ -16,10 +16,18 @@ bool ParseJsonText(const std::string& text, Json::Value* root) {
 }
 
 std::string StyledJsonText(const Json::Value& value) {
-  // The styled writer is the one whose layout the index files have always had.
+  // The styled writer is the one whose layout the files have always had.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   Json::StyledWriter writer;
+  return writer.write(value);
+#pragma GCC diagnostic pop
+}
+
+std::string CompactJsonText(const Json::Value& value) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  Json::FastWriter writer;
   return writer.write(value);
 #pragma GCC diagnostic pop
 }
