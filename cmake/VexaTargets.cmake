@@ -40,7 +40,6 @@ endfunction()
 # vx_add_tests([DEPS ...] [ENVIRONMENT ...] [GLOB pattern] [EXCLUDE regex])
 # One GoogleTest executable and one CTest test for each *_test.cc of the folder
 # (or each file matching GLOB, less what EXCLUDE matches), run under Wine.
-# Tests run with the folder's test data folder as working directory.
 function(vx_add_tests)
   cmake_parse_arguments(ARG "" "GLOB;EXCLUDE" "DEPS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_GLOB)
