@@ -1,6 +1,7 @@
 #include "include/cef_app.h"
 
 #include <gtest/gtest.h>
+#include <shellscalingapi.h>
 
 #include <atomic>
 #include <chrono>
@@ -203,6 +204,13 @@ TEST(RuntimeLifetimeTest, PostingFailsOutsideInitializeAndShutdown) {
   EXPECT_FALSE(CefPostTask(TID_UI, base::Bind([] {})));
   EXPECT_FALSE(CefPostDelayedTask(TID_IO, base::Bind([] {}), 10));
   EXPECT_FALSE(CefCurrentlyOn(TID_UI));
+}
+
+TEST(HighDpiTest, ProcessBecomesPerMonitorAware) {
+  CefEnableHighDPISupport();
+  PROCESS_DPI_AWARENESS awareness = PROCESS_DPI_UNAWARE;
+  ASSERT_EQ(GetProcessDpiAwareness(nullptr, &awareness), S_OK);
+  EXPECT_EQ(awareness, PROCESS_PER_MONITOR_DPI_AWARE);
 }
 
 TEST(LoggingTest, SeverityDisableSilencesLogging) {
