@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "include/cef_base.h"
+#include "include/cef_web_plugin.h"
 
 typedef struct _cef_request_context_settings_t {
   size_t size;
@@ -35,11 +36,28 @@ class CefRequestContextSettings : public cef_request_context_settings_t {
 
 class CefRequestContext;
 
+typedef enum {
+  PLUGIN_POLICY_ALLOW,
+  PLUGIN_POLICY_DETECT_IMPORTANT,
+  PLUGIN_POLICY_BLOCK,
+  PLUGIN_POLICY_DISABLE,
+} cef_plugin_policy_t;
+
 class CefRequestContextHandler : public virtual CefBaseRefCounted {
  public:
+  typedef cef_plugin_policy_t PluginPolicy;
+
   // On the UI thread, after the context has been created.
   virtual void OnRequestContextInitialized(
       CefRefPtr<CefRequestContext> /*request_context*/) {}
+  // Never asked by the stand-in, which loads no plug-ins.
+  virtual bool OnBeforePluginLoad(const CefString& /*mime_type*/,
+                                  const CefString& /*plugin_url*/, bool /*is_main_frame*/,
+                                  const CefString& /*top_origin_url*/,
+                                  CefRefPtr<CefWebPluginInfo> /*plugin_info*/,
+                                  PluginPolicy* /*plugin_policy*/) {
+    return false;
+  }
 };
 
 class CefRequestContext : public virtual CefBaseRefCounted {

@@ -21,4 +21,13 @@ class CefRegisterCdmCallback : public virtual CefBaseRefCounted {
 void CefRegisterWidevineCdm(const CefString& path,
                             CefRefPtr<CefRegisterCdmCallback> callback);
 
+// A plug-in as CefRequestContextHandler::OnBeforePluginLoad describes it.
+class CefWebPluginInfo : public virtual CefBaseRefCounted {
+ public:
+  virtual CefString GetName() = 0;
+  virtual CefString GetPath() = 0;
+  virtual CefString GetVersion() = 0;
+  virtual CefString GetDescription() = 0;
+};
+
 #endif  // CEF_INCLUDE_CEF_WEB_PLUGIN_H_

@@ -117,6 +117,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool loading_ = false;
   bool has_document_ = false;
   int navigation_ = 0;
+  int status_ = 0;  // HTTP status of the page being loaded
   bool close_requested_ = false;
   bool closed_ = false;
   bool cursor_change_disabled_ = false;
@@ -139,9 +140,10 @@ class FrameImpl : public CefFrame {
   bool IsValid() override { return Browser() != nullptr; }
   void Undo() override {}
   void Redo() override {}
-  void Cut() override { Record("cut"); }
-  void Copy() override { Record("copy"); }
-  void Paste() override { Record("paste"); }
+  // Editing commands have no page selection to act on here.
+  void Cut() override {}
+  void Copy() override {}
+  void Paste() override {}
   void Delete() override {}
   void SelectAll() override {}
   void LoadURL(const CefString& url) override {
@@ -171,9 +173,6 @@ class FrameImpl : public CefFrame {
     std::lock_guard<std::mutex> lock(lock_);
     return browser_;
   }
-  // Editing commands have nothing to act on without a real page.
-  void Record(const char*) {}
-
   std::mutex lock_;
   BrowserImpl* browser_;
   const int id_;
@@ -486,6 +485,7 @@ void BrowserImpl::OnDocumentLoaded(int navigation, const ResourceResult& result)
   if (load) load->OnLoadStart(this, main_frame_.get(), TT_EXPLICIT);
   PageDocument document = ParsePageDocument(result.body, result.url);
   if (document.title.empty()) document.title = result.url;
+  status_ = result.response->GetStatus();
   RunScripts(navigation, document, 0, {}, result.url);
 }
 
@@ -533,7 +533,7 @@ void BrowserImpl::RunScripts(int navigation, PageDocument document, size_t next,
   CefRefPtr<BrowserImpl> self(this);
   std::string title = document.title;
   Evaluate("0", [self, navigation, title](bool, const std::string&) {
-    self->FinishLoad(navigation, title, 200);
+    self->FinishLoad(navigation, title, self->status_);
   });
 }
 

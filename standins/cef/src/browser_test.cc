@@ -548,6 +548,56 @@ TEST_F(BrowserTest, MessageRouterAnswersQueriesAndCancelsPendingOnNavigation) {
   EXPECT_EQ(0, client_->router->GetPendingCount(client_->browser, nullptr));
 }
 
+class ContextHandler : public CefRequestContextHandler {
+ public:
+  void OnRequestContextInitialized(CefRefPtr<CefRequestContext> context) override {
+    g_log.Add(std::string("context-initialized") + (CefCurrentlyOn(TID_UI) ? " on ui" : ""));
+    initialized = context;
+  }
+  CefRefPtr<CefRequestContext> initialized;
+  IMPLEMENT_REFCOUNTING(ContextHandler);
+};
+
+TEST_F(BrowserTest, RequestContextsAreGlobalOrCreatedAndAnnounced) {
+  CefRefPtr<CefRequestContext> global = CefRequestContext::GetGlobalContext();
+  EXPECT_TRUE(global->IsGlobal());
+  EXPECT_TRUE(global->IsSame(CefRequestContext::GetGlobalContext()));
+
+  CefRefPtr<ContextHandler> handler = new ContextHandler();
+  CefRequestContextSettings settings;
+  CefString(&settings.cache_path) = "C:\\cache";
+  CefRefPtr<CefRequestContext> created = CefRequestContext::CreateContext(settings, handler.get());
+  EXPECT_FALSE(created->IsGlobal());
+  EXPECT_FALSE(created->IsSame(global));
+  EXPECT_EQ("C:\\cache", created->GetCachePath().ToString());
+  ASSERT_TRUE(WaitFor("context-initialized on ui"));
+  EXPECT_TRUE(handler->initialized->IsSame(created));
+
+  CefRefPtr<CefRequestContext> sharing = CefRequestContext::CreateContext(created, nullptr);
+  EXPECT_TRUE(sharing->IsSharingWith(created));
+  EXPECT_FALSE(sharing->IsSharingWith(global));
+
+  CreateBrowser("");
+  EXPECT_TRUE(client_->browser->GetHost()->GetRequestContext()->IsGlobal());
+}
+
+TEST_F(BrowserTest, DevToolsOpenOnceWithTheirOwnClientAndClose) {
+  CefRefPtr<TestClient> devtools_client = new TestClient();
+  CreateBrowser("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  CefWindowInfo info;
+  info.SetAsPopup(nullptr, "DevTools");
+  client_->browser->GetHost()->ShowDevTools(info, devtools_client.get(), CefBrowserSettings(),
+                                            CefPoint());
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return devtools_client->browser != nullptr; }));
+  EXPECT_TRUE(client_->browser->GetHost()->HasDevTools());
+  EXPECT_EQ(2u, cefstandin::GetLiveBrowsers().size());
+  g_log.Clear();
+  client_->browser->GetHost()->CloseDevTools();
+  ASSERT_TRUE(WaitFor("before-close"));
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return !client_->browser->GetHost()->HasDevTools(); }));
+}
+
 TEST_F(BrowserTest, HooksReportTheWindowInfoAndSimulateARendererCrash) {
   CreateBrowser("vxtest://site/plain.html");
   ASSERT_TRUE(WaitFor("loaded"));
