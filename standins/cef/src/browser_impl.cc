@@ -452,11 +452,12 @@ void BrowserImpl::Navigate(const std::string& url, bool user_gesture) {
   origin.client = client_;
   origin.is_navigation = true;
   CefRefPtr<BrowserImpl> self(this);
-  LoadResource(origin, request, [self, navigation](const ResourceResult& result) {
+  bool started = LoadResource(origin, request, [self, navigation](const ResourceResult& result) {
     CefPostTask(TID_UI, base::Closure([self, navigation, result] {
                   self->OnDocumentLoaded(navigation, result);
                 }));
   });
+  if (!started) FailLoad(ERR_FAILED, url);
 }
 
 void BrowserImpl::SetLoading(bool loading) {

@@ -172,8 +172,32 @@ class TestClient : public CefClient,
                    public CefLoadHandler,
                    public CefDisplayHandler,
                    public CefRequestHandler,
-                   public CefJSDialogHandler {
+                   public CefJSDialogHandler,
+                   public CefContextMenuHandler,
+                   public CefDragHandler,
+                   public CefFocusHandler {
  public:
+  CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
+  CefRefPtr<CefDragHandler> GetDragHandler() override { return this; }
+  CefRefPtr<CefFocusHandler> GetFocusHandler() override { return this; }
+  void OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                           CefRefPtr<CefContextMenuParams> params,
+                           CefRefPtr<CefMenuModel> model) override {
+    g_log.Add("context-menu " + std::to_string(params->GetXCoord()) + "," +
+              std::to_string(params->GetYCoord()) + " flags " +
+              std::to_string(params->GetTypeFlags()));
+    model->AddItem(1, "one");
+    model->AddItem(2, "two");
+  }
+  void OnDraggableRegionsChanged(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                 const std::vector<CefDraggableRegion>& regions) override {
+    g_log.Add("regions " + std::to_string(regions.size()) + " first width " +
+              std::to_string(regions.empty() ? 0 : regions[0].bounds.width));
+  }
+  void OnTakeFocus(CefRefPtr<CefBrowser>, bool next) override {
+    g_log.Add(next ? "take-focus next" : "take-focus previous");
+  }
+  void OnGotFocus(CefRefPtr<CefBrowser>) override { g_log.Add("got-focus"); }
   TestClient() { router->AddHandler(&query_handler, false); }
   ~TestClient() override { router->RemoveHandler(&query_handler); }
 
@@ -598,12 +622,27 @@ TEST_F(BrowserTest, DevToolsOpenOnceWithTheirOwnClientAndClose) {
   EXPECT_TRUE(cefstandin::RunUntil([&] { return !client_->browser->GetHost()->HasDevTools(); }));
 }
 
-TEST_F(BrowserTest, HooksReportTheWindowInfoAndSimulateARendererCrash) {
+TEST_F(BrowserTest, HooksSimulateMenusRegionsFocusAndARendererCrash) {
   CreateBrowser("vxtest://site/plain.html");
   ASSERT_TRUE(WaitFor("loaded"));
   EXPECT_EQ(1u, cefstandin::GetLiveBrowsers().size());
   EXPECT_EQ(top_, cefstandin::GetBrowserWindowInfo(client_->browser).parent_window);
   g_log.Clear();
+  EXPECT_EQ(2, cefstandin::SimulateContextMenu(client_->browser, 7, 9,
+                                               CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME));
+  EXPECT_TRUE(g_log.Has("context-menu 7,9 flags 3"));
+  cefstandin::SimulateDraggableRegions(client_->browser,
+                                       {CefDraggableRegion(CefRect(0, 0, 640, 30), true)});
+  EXPECT_TRUE(g_log.Has("regions 1 first width 640"));
+  cefstandin::SimulateTakeFocus(client_->browser, true);
+  EXPECT_TRUE(g_log.Has("take-focus next"));
+  client_->browser->GetHost()->SetFocus(true);
+  EXPECT_TRUE(WaitFor("got-focus"));
+
+  client_->browser->GetMainFrame()->ExecuteJavaScript("console.log('executed ' + (1 + 1))",
+                                                      "vxtest://site/x.js", 1);
+  EXPECT_TRUE(WaitFor("console executed 2"));
+
   cefstandin::SimulateRendererCrash(client_->browser);
   EXPECT_TRUE(WaitFor("terminated"));
   EXPECT_TRUE(WaitFor("context-released"));
