@@ -564,6 +564,11 @@ TEST_F(BrowserTest, MessageRouterAnswersQueriesAndCancelsPendingOnNavigation) {
   Evaluate("cefQuery({request: 'nobody', onFailure: function(c, m) { console.log('failed ' + c); }})");
   EXPECT_TRUE(WaitFor("console failed -1"));
 
+  EXPECT_EQ("true", Evaluate("cefQueryCancel(cefQuery({request: 'wait'}))"));
+  EXPECT_TRUE(WaitFor("query-canceled"));
+  EXPECT_EQ("false", Evaluate("cefQueryCancel(12345)"));
+  g_log.Clear();
+
   Evaluate("cefQuery({request: 'wait', persistent: true})");
   ASSERT_TRUE(WaitFor("query wait persistent"));
   EXPECT_EQ(1, client_->router->GetPendingCount(client_->browser, nullptr));

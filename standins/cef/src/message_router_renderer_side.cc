@@ -18,10 +18,10 @@ class RendererSideRouter : public CefMessageRouterRendererSide {
                       CefRefPtr<CefV8Context> context) override {
     int count = 0;
     for (const auto& entry : requests_) {
-      const Request& request = entry.second;
-      const Context& owner = contexts_[request.context_id];
-      count += owner.browser_id == browser->GetIdentifier() &&
-               (!context || owner.context->IsSame(context));
+      auto owner = contexts_.find(entry.second.context_id);
+      if (owner == contexts_.end()) continue;
+      count += owner->second.browser_id == browser->GetIdentifier() &&
+               (!context || owner->second.context->IsSame(context));
     }
     return count;
   }
