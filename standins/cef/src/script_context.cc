@@ -103,6 +103,11 @@ duk_ret_t ConsoleCall(duk_context* ctx) {
 
 duk_ret_t SetTimeoutCall(duk_context* ctx) {
   const duk_idx_t count = duk_get_top(ctx);
+  if (count == 0) {
+    // Nothing to run; browsers still answer with an identifier.
+    duk_push_uint(ctx, 0);
+    return 1;
+  }
   const duk_int_t delay = count > 1 ? duk_to_int(ctx, 1) : 0;
   ScriptContext* self = ScriptContext::FromDuk(ctx);
   const uint32_t id = self->StartTimer(delay > 0 ? delay : 0);

@@ -238,6 +238,7 @@ TEST_F(ScriptContextTest, SetTimeoutRunsLaterAndCanBeCleared) {
        "clearTimeout(gone);"
        "setTimeout(function () { throw new Error('late'); });");
   EXPECT_EQ(EvalText("log.length"), "0");
+  EXPECT_EQ(EvalText("typeof setTimeout()"), "number");
   ASSERT_EQ(timers_.size(), 4u);
   EXPECT_EQ(timers_[0].first, 20);
   for (auto& timer : timers_)
