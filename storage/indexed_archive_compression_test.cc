@@ -2,10 +2,54 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "gtest/gtest.h"
 #include "storage/indexed_archive_for_tests.h"
+
+// Every array this program allocates (archive data buffers among them) is
+// followed by guard bytes that delete[] checks, and the largest is recorded:
+// a codec writing past its output buffer, or a claimed size deciding what is
+// allocated, shows here without a memory checker.
+namespace {
+
+constexpr size_t kArrayHeader = 16;
+constexpr size_t kArrayGuard = 64;
+constexpr unsigned char kGuardByte = 0xD7;
+size_t g_overrunArrays = 0;
+size_t g_largestArray = 0;
+
+}  // namespace
+
+// Kept out of line so the compiler pairs callers' new[] with delete[], not
+// with the malloc inside.
+__attribute__((noinline)) void* operator new[](size_t n) {
+  auto* block = static_cast<unsigned char*>(std::malloc(kArrayHeader + n + kArrayGuard));
+  if (!block) throw std::bad_alloc();
+  std::memcpy(block, &n, sizeof n);
+  std::memset(block + kArrayHeader + n, kGuardByte, kArrayGuard);
+  if (n > g_largestArray) g_largestArray = n;
+  return block + kArrayHeader;
+}
+
+void operator delete[](void* p) noexcept {
+  if (!p) return;
+  auto* block = static_cast<unsigned char*>(p) - kArrayHeader;
+  size_t n = 0;
+  std::memcpy(&n, block, sizeof n);
+  for (size_t i = 0; i < kArrayGuard; ++i) {
+    if (block[kArrayHeader + n + i] != kGuardByte) {
+      ++g_overrunArrays;
+      break;
+    }
+  }
+  std::free(block);
+}
+
+void operator delete[](void* p, size_t) noexcept { operator delete[](p); }
 
 namespace {
 
@@ -36,10 +80,15 @@ TEST(IndexedArchiveCompression, BothMethodsRoundTripThroughTheReader) {
 }
 
 TEST(IndexedArchiveCompression, ShortAndEmptyInputs) {
-  for (const std::string& text : {std::string("a"), std::string("abc"), std::string(10, 'q')}) {
-    const IndexedArchiveData fastlz = CompressArchiveDataFastLZ(Data(text));
-    ASSERT_EQ(fastlz.method, 2) << text;
-    EXPECT_EQ(Text(DecompressArchiveData(fastlz, text.size())), text);
+  const size_t overrunsBefore = g_overrunArrays;
+  for (const std::string& text : {std::string("a"), std::string("abc"), std::string("x7#Qp"),
+                                  std::string(10, 'q')}) {
+    {
+      const IndexedArchiveData fastlz = CompressArchiveDataFastLZ(Data(text));
+      ASSERT_EQ(fastlz.method, 2) << text;
+      EXPECT_EQ(Text(DecompressArchiveData(fastlz, text.size())), text);
+    }
+    EXPECT_EQ(g_overrunArrays, overrunsBefore) << "compressing \"" << text << "\"";
   }
   const IndexedArchiveData empty = Data("");
   EXPECT_EQ(CompressArchiveDataFastLZ(empty).method, 0);
@@ -79,9 +128,18 @@ TEST(IndexedArchiveCompression, UndecodableOrUnsizedEntriesGiveEmptyData) {
 
 TEST(IndexedArchiveCompression, ClaimedSizesAboveWhatTheBytesCanHoldStillDecode) {
   const std::string text = SampleText();
-  EXPECT_EQ(Text(DecompressArchiveData(CompressArchiveDataZlib(Data(text)), 0xFFFFFFFFull)), text);
-  EXPECT_EQ(Text(DecompressArchiveData(CompressArchiveDataFastLZ(Data(text)), 0x7FFFFFFFull)),
-            text);
+  const IndexedArchiveData zlib = CompressArchiveDataZlib(Data(text));
+  const IndexedArchiveData fastlz = CompressArchiveDataFastLZ(Data(text));
+  struct Case {
+    const IndexedArchiveData& data;
+    uint64_t claimed;
+    uint64_t mostBytesPerStoredByte;
+  } cases[] = {{zlib, 0xFFFFFFFFull, 1032}, {fastlz, 0x7FFFFFFFull, 256}};
+  for (const Case& c : cases) {
+    g_largestArray = 0;
+    EXPECT_EQ(Text(DecompressArchiveData(c.data, c.claimed)), text) << c.data.method;
+    EXPECT_LE(g_largestArray, c.data.size * c.mostBytesPerStoredByte) << c.data.method;
+  }
 }
 
 TEST(IndexedArchiveCompression, ZlibStreamsFromCompressAreRead) {
