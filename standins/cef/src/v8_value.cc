@@ -161,6 +161,11 @@ class ValueImpl : public CefV8Value {
   // error as this value's exception; the call's one result stays on the
   // stack on success.
   bool Protected(duk_safe_call_function call, duk_idx_t extra, void* udata);
+  // With the key pushed: a yes/no call, or the property's value.
+  template <typename Key>
+  bool AskBool(duk_safe_call_function call, const Key& key);
+  template <typename Key>
+  CefRefPtr<CefV8Value> Get(const Key& key);
 
   const Kind kind_;
   CefRefPtr<ScriptContext> context_;
@@ -243,72 +248,63 @@ bool ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
   return same;
 }
 
-bool ValueImpl::HasValue(const CefString& key) {
-  if (!Live()) return false;
-  CefRefPtr<ValueImpl> name = new ValueImpl(Kind::kString);
-  name->string_ = key.ToWString();
-  name->Push(context_.get());
-  if (!Protected(HasPropCall, 1, nullptr)) return false;
-  const bool has = duk_get_boolean(context_->duk(), -1);
+void PushKey(ScriptContext* context, const CefString& key) {
+  const std::string cesu = WideToCesu8(key.ToWString());
+  duk_push_lstring(context->duk(), cesu.data(), cesu.size());
+}
+
+void PushKey(ScriptContext* context, int index) {
+  duk_push_uint(context->duk(), static_cast<duk_uint_t>(index));
+}
+
+template <typename Key>
+bool ValueImpl::AskBool(duk_safe_call_function call, const Key& key) {
+  PushKey(context_.get(), key);
+  if (!Protected(call, 1, nullptr))
+    return false;
+  const bool answer = duk_get_boolean(context_->duk(), -1);
   duk_pop(context_->duk());
-  return has;
+  return answer;
+}
+
+template <typename Key>
+CefRefPtr<CefV8Value> ValueImpl::Get(const Key& key) {
+  PushKey(context_.get(), key);
+  if (!Protected(GetPropCall, 1, nullptr))
+    return nullptr;
+  CefRefPtr<CefV8Value> result = WrapValue(context_.get(), -1);
+  duk_pop(context_->duk());
+  return result;
+}
+
+bool ValueImpl::HasValue(const CefString& key) {
+  return Live() && AskBool(HasPropCall, key);
 }
 
 bool ValueImpl::HasValue(int index) {
-  if (!Live() || index < 0) return false;
-  duk_push_uint(context_->duk(), static_cast<duk_uint_t>(index));
-  if (!Protected(HasPropCall, 1, nullptr)) return false;
-  const bool has = duk_get_boolean(context_->duk(), -1);
-  duk_pop(context_->duk());
-  return has;
+  return Live() && index >= 0 && AskBool(HasPropCall, index);
 }
 
 bool ValueImpl::DeleteValue(const CefString& key) {
-  if (!Live()) return false;
-  CefRefPtr<ValueImpl> name = new ValueImpl(Kind::kString);
-  name->string_ = key.ToWString();
-  name->Push(context_.get());
-  if (!Protected(DelPropCall, 1, nullptr)) return false;
-  const bool deleted = duk_get_boolean(context_->duk(), -1);
-  duk_pop(context_->duk());
-  return deleted;
+  return Live() && AskBool(DelPropCall, key);
 }
 
 bool ValueImpl::DeleteValue(int index) {
-  if (!Live() || index < 0) return false;
-  duk_push_uint(context_->duk(), static_cast<duk_uint_t>(index));
-  if (!Protected(DelPropCall, 1, nullptr)) return false;
-  const bool deleted = duk_get_boolean(context_->duk(), -1);
-  duk_pop(context_->duk());
-  return deleted;
+  return Live() && index >= 0 && AskBool(DelPropCall, index);
 }
 
 CefRefPtr<CefV8Value> ValueImpl::GetValue(const CefString& key) {
-  if (!Live()) return nullptr;
-  CefRefPtr<ValueImpl> name = new ValueImpl(Kind::kString);
-  name->string_ = key.ToWString();
-  name->Push(context_.get());
-  if (!Protected(GetPropCall, 1, nullptr)) return nullptr;
-  CefRefPtr<CefV8Value> result = WrapValue(context_.get(), -1);
-  duk_pop(context_->duk());
-  return result;
+  return Live() ? Get(key) : nullptr;
 }
 
 CefRefPtr<CefV8Value> ValueImpl::GetValue(int index) {
-  if (!Live() || index < 0) return nullptr;
-  duk_push_uint(context_->duk(), static_cast<duk_uint_t>(index));
-  if (!Protected(GetPropCall, 1, nullptr)) return nullptr;
-  CefRefPtr<CefV8Value> result = WrapValue(context_.get(), -1);
-  duk_pop(context_->duk());
-  return result;
+  return Live() && index >= 0 ? Get(index) : nullptr;
 }
 
 bool ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
                          CefV8PropertyAttribute attribute) {
   if (!Live() || !value) return false;
-  CefRefPtr<ValueImpl> name = new ValueImpl(Kind::kString);
-  name->string_ = key.ToWString();
-  name->Push(context_.get());
+  PushKey(context_.get(), key);
   PushValue(context_.get(), value);
   duk_uint_t flags = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE |
                      DUK_DEFPROP_HAVE_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE;
@@ -322,7 +318,7 @@ bool ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
 
 bool ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
   if (!Live() || !value || index < 0) return false;
-  duk_push_uint(context_->duk(), static_cast<duk_uint_t>(index));
+  PushKey(context_.get(), index);
   PushValue(context_.get(), value);
   if (!Protected(PutPropCall, 2, nullptr)) return false;
   duk_pop(context_->duk());
@@ -584,9 +580,8 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
   duk_push_c_function(ctx, cefstandin::NativeFunction, DUK_VARARGS);
   duk_push_uint(ctx, id);
   duk_put_prop_string(ctx, -2, cefstandin::kHandlerKey);
-  const std::string cesu = cefstandin::WideToCesu8(name.ToWString());
   duk_dup(ctx, -1);
-  duk_push_lstring(ctx, cesu.data(), cesu.size());
+  cefstandin::PushKey(context, name);
   // A name that cannot be set leaves the function nameless, nothing more.
   duk_safe_call(ctx, cefstandin::NameFunctionCall, nullptr, 2, 1);
   duk_pop(ctx);
