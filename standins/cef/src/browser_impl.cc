@@ -35,6 +35,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void OnWindowDestroyed();
   void OnRendererCommand(const std::string& name, CefRefPtr<CefListValue> args);
   void OnRendererGone();
+  void OnGotFocus();
   void Evaluate(const std::string& code, std::function<void(bool, const std::string&)> done);
 
   CefRefPtr<CefClient> client() const { return client_; }
@@ -324,7 +325,7 @@ LRESULT CALLBACK BrowserWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
       }
       break;
     case WM_SETFOCUS:
-      if (browser) SimulateGotFocus(browser);
+      if (browser) browser->OnGotFocus();
       return 0;
     case WM_ERASEBKGND: {
       RECT rect;
@@ -700,6 +701,11 @@ void BrowserImpl::SetFocus(bool focus) {
   ::SetFocus(hwnd_);
 }
 
+void BrowserImpl::OnGotFocus() {
+  CefRefPtr<CefFocusHandler> handler = client_ ? client_->GetFocusHandler() : nullptr;
+  if (handler) handler->OnGotFocus(this);
+}
+
 void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                                const CefBrowserSettings& settings, const CefPoint&) {
   if (devtools_) {
@@ -871,9 +877,7 @@ void SimulateTakeFocus(CefRefPtr<CefBrowser> browser, bool next) {
 
 void SimulateGotFocus(CefRefPtr<CefBrowser> browser) {
   BrowserImpl* impl = Impl(browser);
-  CefRefPtr<CefFocusHandler> handler =
-      impl && impl->client() ? impl->client()->GetFocusHandler() : nullptr;
-  if (handler) handler->OnGotFocus(impl);
+  if (impl) impl->OnGotFocus();
 }
 
 void SimulateRendererCrash(CefRefPtr<CefBrowser> browser) {
