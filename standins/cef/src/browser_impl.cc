@@ -187,15 +187,16 @@ const wchar_t kWindowClass[] = L"CefStandInBrowserWindow";
 RendererHost::Mode g_renderer_mode = RendererHost::kChildProcess;
 std::atomic<int> g_next_browser_id{1};
 
-// UI thread state.
-std::vector<BrowserImpl*>& LiveBrowsers() {
-  static auto* browsers = new std::vector<BrowserImpl*>();
+// UI thread state. A browser is kept alive while its window exists, as its
+// window procedure refers to it.
+std::vector<CefRefPtr<BrowserImpl>>& LiveBrowsers() {
+  static auto* browsers = new std::vector<CefRefPtr<BrowserImpl>>();
   return *browsers;
 }
 
 BrowserImpl* FindBrowser(int id) {
-  for (BrowserImpl* browser : LiveBrowsers()) {
-    if (browser->GetIdentifier() == id) return browser;
+  for (const auto& browser : LiveBrowsers()) {
+    if (browser->GetIdentifier() == id) return browser.get();
   }
   return nullptr;
 }
@@ -730,12 +731,14 @@ void BrowserImpl::OnWindowDestroyed() {
   hwnd_ = nullptr;
   ++navigation_;
   auto& live = LiveBrowsers();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  CefRefPtr<BrowserImpl> self(this);
+  live.erase(std::remove_if(live.begin(), live.end(),
+                            [this](const CefRefPtr<BrowserImpl>& entry) { return entry.get() == this; }),
+             live.end());
   CefRefPtr<CefListValue> args = CefListValue::Create();
   args->SetInt(0, id_);
   SendToRenderer(command::kBrowserDestroyed, args);
   if (devtools_) devtools_->CloseBrowser(true);
-  CefRefPtr<BrowserImpl> self(this);
   CefPostTask(TID_UI, base::Closure([self] {
                 if (self->devtools_owner_) {
                   self->devtools_owner_->devtools_ = nullptr;
@@ -823,7 +826,7 @@ void SetRendererMode(RendererHost::Mode mode) { g_renderer_mode = mode; }
 
 std::vector<CefRefPtr<CefBrowser>> GetLiveBrowsers() {
   std::vector<CefRefPtr<CefBrowser>> browsers;
-  for (BrowserImpl* browser : LiveBrowsers()) browsers.push_back(browser);
+  for (const auto& browser : LiveBrowsers()) browsers.push_back(browser.get());
   return browsers;
 }
 

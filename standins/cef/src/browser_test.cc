@@ -504,6 +504,26 @@ TEST_F(BrowserTest, ForcedCloseSkipsDoClose) {
   EXPECT_TRUE(IsWindow(top_));
 }
 
+// Keeps no reference to its browser.
+class ForgetfulClient : public CefClient, public CefLifeSpanHandler {
+ public:
+  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+  void OnBeforeClose(CefRefPtr<CefBrowser>) override { g_log.Add("forgetful before-close"); }
+  IMPLEMENT_REFCOUNTING(ForgetfulClient);
+};
+
+TEST_F(BrowserTest, ABrowserNobodyHoldsLivesUntilItsParentWindowIsDestroyed) {
+  CefWindowInfo info;
+  RECT rect = {0, 0, 50, 50};
+  info.SetAsChild(top_, rect);
+  ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, new ForgetfulClient(), "vxtest://site/plain.html",
+                                            CefBrowserSettings(), nullptr, nullptr));
+  ASSERT_TRUE(cefstandin::RunUntil([] { return cefstandin::GetLiveBrowsers().size() == 1; }));
+  cefstandin::RunUntil([] { return false; }, 100);
+  DestroyWindow(top_);
+  EXPECT_TRUE(WaitFor("forgetful before-close"));
+}
+
 TEST_F(BrowserTest, ScriptDialogsWaitForTheHandlersAnswer) {
   CreateBrowser("vxtest://site/plain.html");
   ASSERT_TRUE(WaitFor("loaded"));
