@@ -20,6 +20,7 @@
 #include "include/wrapper/cef_stream_resource_handler.h"
 #include "standins/cef/src/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
+#include "standins/cef/testing/loopback_http_server.h"
 
 namespace {
 
@@ -522,6 +523,28 @@ TEST_F(BrowserTest, ABrowserNobodyHoldsLivesUntilItsParentWindowIsDestroyed) {
   cefstandin::RunUntil([] { return false; }, 100);
   DestroyWindow(top_);
   EXPECT_TRUE(WaitFor("forgetful before-close"));
+}
+
+TEST_F(BrowserTest, HttpPagesAndTheirScriptsComeOverTheNetwork) {
+  cefstandin::LoopbackHttpServer server;
+  ASSERT_TRUE(server.Start());
+  server.SetRoute("/page", [](const cefstandin::LoopbackRequest&) {
+    cefstandin::LoopbackResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = "<title>Net</title><script src='/lib.js'></script>";
+    return response;
+  });
+  server.SetRoute("/lib.js", [](const cefstandin::LoopbackRequest&) {
+    cefstandin::LoopbackResponse response;
+    response.body = "console.log('lib loaded');";
+    return response;
+  });
+  CreateBrowser(server.Url("/page"));
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_TRUE(g_log.Has("console lib loaded"));
+  EXPECT_TRUE(g_log.Has("title Net"));
+  EXPECT_EQ("404", Evaluate("var r = new XMLHttpRequest(); r.open('GET', '/none', false);"
+                            "r.send(); r.status"));
 }
 
 TEST_F(BrowserTest, ScriptDialogsWaitForTheHandlersAnswer) {
