@@ -123,6 +123,21 @@ TEST(FastLZDecode, Level1ReadsDistance8192AsANearMatch) {
   EXPECT_EQ(Decode(block, static_cast<int>(expected.size())), expected);
 }
 
+TEST(FastLZDecode, Level2NearAndFarMatchesMeetAt8192) {
+  // "bcd", then 8,189 repeats of 'd' (9 + 32 * 255 + 20): 8,192 bytes.
+  Bytes block = {0x22, 'b', 'c', 'd', 0xE0};
+  block.insert(block.end(), 32, 255);
+  block.insert(block.end(), {20, 0x00});
+  // Offset bits 31 with byte 254: the farthest near match, distance 8191.
+  block.insert(block.end(), {0x3F, 0xFE});
+  // Byte 255 makes it far: 8192 + 3 reaches back to the first byte.
+  block.insert(block.end(), {0x3F, 0xFF, 0x00, 0x03});
+  Bytes expected = Text("bcd");
+  expected.insert(expected.end(), 8189, 'd');
+  expected.insert(expected.end(), {'c', 'd', 'd', 'b', 'c', 'd'});
+  EXPECT_EQ(Decode(block, static_cast<int>(expected.size())), expected);
+}
+
 TEST(FastLZDecode, DamagedBlocksGiveZeroWithoutWritingPastTheLimit) {
   struct Case {
     const char* what;
