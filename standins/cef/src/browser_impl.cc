@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -596,7 +598,8 @@ void BrowserImpl::OnRendererCommand(const std::string& name, CefRefPtr<CefListVa
   } else if (name == command::kJSDialog) {
     RunDialog(args);
   } else if (name == command::kOpenWindow) {
-    OpenPopup(this, args->GetString(2).ToString(), args->GetString(3).ToString(), false);
+    OpenPopup(this, args->GetString(2).ToString(), args->GetString(3).ToString(),
+              args->GetString(4).ToString(), false);
   } else if (name == command::kHttpRequest) {
     RunPageRequest(args);
   }
@@ -800,8 +803,42 @@ bool CreateBrowserAsync(const CefWindowInfo& window_info, CefRefPtr<CefClient> c
   }));
 }
 
+CefPopupFeatures ParsePopupFeatures(const std::string& features) {
+  CefPopupFeatures parsed;
+  size_t start = 0;
+  while (start < features.size()) {
+    size_t end = features.find(',', start);
+    if (end == std::string::npos) end = features.size();
+    std::string item = features.substr(start, end - start);
+    start = end + 1;
+    size_t equals = item.find('=');
+    if (equals == std::string::npos) continue;
+    std::string name = item.substr(0, equals);
+    name.erase(0, name.find_first_not_of(" \t"));
+    name.erase(name.find_last_not_of(" \t") + 1);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    int value = std::atoi(item.c_str() + equals + 1);
+    if (name == "left" || name == "screenx") {
+      parsed.x = value;
+      parsed.xSet = 1;
+    } else if (name == "top" || name == "screeny") {
+      parsed.y = value;
+      parsed.ySet = 1;
+    } else if (name == "width" || name == "innerwidth") {
+      parsed.width = value;
+      parsed.widthSet = 1;
+    } else if (name == "height" || name == "innerheight") {
+      parsed.height = value;
+      parsed.heightSet = 1;
+    }
+  }
+  return parsed;
+}
+
 void OpenPopup(CefRefPtr<BrowserImpl> opener, const std::string& url,
-               const std::string& frame_name, bool user_gesture) {
+               const std::string& frame_name, const std::string& features_text,
+               bool user_gesture) {
   if (!opener || opener->closed()) return;
   CefWindowInfo window_info;
   window_info.SetAsPopup(nullptr, CefString());
@@ -809,7 +846,11 @@ void OpenPopup(CefRefPtr<BrowserImpl> opener, const std::string& url,
   CefBrowserSettings settings = opener->settings();
   CefRefPtr<CefDictionaryValue> extra_info;
   bool no_javascript_access = false;
-  CefPopupFeatures features;
+  CefPopupFeatures features = ParsePopupFeatures(features_text);
+  if (features.xSet) window_info.x = features.x;
+  if (features.ySet) window_info.y = features.y;
+  if (features.widthSet) window_info.width = features.width;
+  if (features.heightSet) window_info.height = features.height;
   CefRefPtr<CefLifeSpanHandler> life_span = client ? client->GetLifeSpanHandler() : nullptr;
   std::string target = ResolveUrl(opener->url(), url);
   if (life_span &&

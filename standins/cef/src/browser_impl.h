@@ -27,8 +27,13 @@ bool CreateBrowserAsync(const CefWindowInfo& window_info, CefRefPtr<CefClient> c
 
 // window.open from the page of `opener`: OnBeforePopup decides, then a
 // popup browser is made with the window info and client it left.
+// `features` is window.open's third argument ("left=10,width=300,...").
 void OpenPopup(CefRefPtr<BrowserImpl> opener, const std::string& url,
-               const std::string& frame_name, bool user_gesture);
+               const std::string& frame_name, const std::string& features,
+               bool user_gesture);
+
+// The position and size that window.open's feature text asks for.
+CefPopupFeatures ParsePopupFeatures(const std::string& features);
 
 }  // namespace cefstandin
 

@@ -220,13 +220,13 @@ class TestClient : public CefClient,
   }
   bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url,
                      const CefString& target_frame_name, cef_window_open_disposition_t, bool,
-                     const CefPopupFeatures&, CefWindowInfo& window_info,
+                     const CefPopupFeatures& features, CefWindowInfo& window_info,
                      CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
                      CefRefPtr<CefDictionaryValue>&, bool*) override {
-    g_log.Add("before-popup " + target_url.ToString() + " " + target_frame_name.ToString());
-    window_info.SetAsPopup(nullptr, "popup window");
-    window_info.x = window_info.y = 5;
-    window_info.width = window_info.height = 150;
+    g_log.Add("before-popup " + target_url.ToString() + " " + target_frame_name.ToString() +
+              " " + std::to_string(features.width) + "x" + std::to_string(features.height));
+    EXPECT_EQ(150, window_info.width);  // as the page asked
+    window_info.height = 120;
     client = popup_client;
     settings.background_color = CefColorSetARGB(255, 9, 9, 9);
     return false;
@@ -564,8 +564,8 @@ TEST_F(BrowserTest, WindowOpenCreatesAPopupWithTheInfoAndClientOnBeforePopupLeft
   CreateBrowser("vxtest://site/index.html");
   ASSERT_TRUE(WaitFor("loaded"));
   g_log.Clear();
-  Evaluate("open('plain.html', 'pop')");
-  ASSERT_TRUE(WaitFor("before-popup vxtest://site/plain.html pop"));
+  Evaluate("open('plain.html', 'pop', 'left=5,top=5,width=150,height=90')");
+  ASSERT_TRUE(WaitFor("before-popup vxtest://site/plain.html pop 150x90"));
   ASSERT_TRUE(cefstandin::RunUntil([&] { return popup_client->browser != nullptr; }));
   CefRefPtr<CefBrowser> popup = popup_client->browser;
   EXPECT_TRUE(popup->IsPopup());
@@ -578,6 +578,7 @@ TEST_F(BrowserTest, WindowOpenCreatesAPopupWithTheInfoAndClientOnBeforePopupLeft
   RECT rect;
   GetWindowRect(hwnd, &rect);
   EXPECT_EQ(150, rect.right - rect.left);
+  EXPECT_EQ(120, rect.bottom - rect.top);  // as OnBeforePopup left it
   ASSERT_TRUE(WaitFor("loaded"));
   EXPECT_EQ(2u, cefstandin::GetLiveBrowsers().size());
   popup->GetHost()->CloseBrowser(false);

@@ -81,6 +81,7 @@ class PageFunctions : public CefV8Handler {
       args->SetInt(1, frame_id_);
       args->SetString(2, text(0));
       args->SetString(3, text(1));
+      args->SetString(4, text(2));
       renderer_->Send(command::kOpenWindow, args);
       retval = CefV8Value::CreateNull();
       return true;

@@ -4,7 +4,7 @@
 //
 // Renderer -> browser:
 //   "JSDialog"    [browser_id, frame_id, reply_id, type, message, default_prompt, url]
-//   "OpenWindow"  [browser_id, frame_id, url, frame_name]
+//   "OpenWindow"  [browser_id, frame_id, url, frame_name, features]
 //   "HttpRequest" [browser_id, frame_id, reply_id, method, url, body, has_body,
 //                  header names list, header values list]
 // Browser -> renderer:
