@@ -95,7 +95,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
  private:
   ~BrowserImpl() override;
 
-  void SendToRenderer(const std::string& name, CefRefPtr<CefListValue> args);
+  bool SendToRenderer(const std::string& name, CefRefPtr<CefListValue> args);
   void OnDocumentLoaded(int navigation, const ResourceResult& result);
   void RunScripts(int navigation, PageDocument document, size_t next,
                   std::vector<std::string> codes, std::string document_url);
@@ -228,6 +228,7 @@ class RendererLink : public RendererHost::Client {
     waiters_[id] = std::move(done);
     return id;
   }
+  void RemoveScriptWaiter(int id) { waiters_.erase(id); }
 
   void OnRendererCommand(const std::string& name, CefRefPtr<CefListValue> args) override {
     if (name == command::kScriptResult) {
@@ -418,8 +419,8 @@ bool BrowserImpl::Open() {
   return true;
 }
 
-void BrowserImpl::SendToRenderer(const std::string& name, CefRefPtr<CefListValue> args) {
-  RendererLink::Get().Send(name, args);
+bool BrowserImpl::SendToRenderer(const std::string& name, CefRefPtr<CefListValue> args) {
+  return RendererLink::Get().Send(name, args);
 }
 
 void BrowserImpl::Navigate(const std::string& url, bool user_gesture) {
@@ -553,7 +554,7 @@ void BrowserImpl::FinishLoad(int navigation, const std::string& title, int statu
 
 void BrowserImpl::Evaluate(const std::string& code,
                            std::function<void(bool, const std::string&)> done) {
-  int request_id = RendererLink::Get().AddScriptWaiter(std::move(done));
+  int request_id = RendererLink::Get().AddScriptWaiter(done);
   CefRefPtr<CefListValue> args = CefListValue::Create();
   args->SetInt(0, id_);
   args->SetInt(1, id_);
@@ -561,7 +562,11 @@ void BrowserImpl::Evaluate(const std::string& code,
   args->SetString(3, url());
   args->SetInt(4, 1);
   args->SetInt(5, request_id);
-  SendToRenderer(command::kExecuteScript, args);
+  // Without a renderer no answer would ever come.
+  if (!SendToRenderer(command::kExecuteScript, args)) {
+    RendererLink::Get().RemoveScriptWaiter(request_id);
+    done(false, "No renderer");
+  }
 }
 
 void BrowserImpl::Reload() {
