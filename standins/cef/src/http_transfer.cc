@@ -197,9 +197,16 @@ int RunExchange(const HttpTransferRequest& request, HttpTransferSink* sink,
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     if (cancelled) return kErrAborted;
+    // Asking what has arrived first keeps a read from waiting for a full
+    // buffer, so progress follows the data as it comes.
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(handle.get(), &available)) {
+      return NetErrorFromWinHttp(GetLastError());
+    }
+    if (available == 0) break;
     DWORD read = 0;
     if (!WinHttpReadData(handle.get(), buffer.data(),
-                         static_cast<DWORD>(buffer.size()), &read)) {
+                         std::min<DWORD>(available, static_cast<DWORD>(buffer.size())), &read)) {
       return NetErrorFromWinHttp(GetLastError());
     }
     if (read == 0) break;

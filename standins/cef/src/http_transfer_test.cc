@@ -1,5 +1,7 @@
 #include "standins/cef/src/http_transfer.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "standins/cef/testing/loopback_http_server.h"
@@ -79,6 +81,32 @@ TEST_F(HttpTransferTest, GetWithoutBodySendsNoContent) {
   EXPECT_EQ("hello", sink_.body);
   ASSERT_FALSE(sink_.progress.empty());
   EXPECT_EQ(-1, sink_.progress.back().second);
+}
+
+TEST_F(HttpTransferTest, ReportsProgressPerChunkAsItArrives) {
+  HANDLE first_seen = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  server_.SetRoute("/slow", [first_seen](const LoopbackRequest&) {
+    LoopbackResponse response;
+    response.parts = {std::string(100, 'a'), std::string(100, 'b')};
+    response.before_part = [first_seen](size_t) { WaitForSingleObject(first_seen, 10000); };
+    return response;
+  });
+  struct SignallingSink : CollectingSink {
+    void OnData(const char* data, size_t size, int64_t received, int64_t total) override {
+      CollectingSink::OnData(data, size, received, total);
+      SetEvent(event);
+    }
+    HANDLE event = nullptr;
+  } sink;
+  sink.event = first_seen;
+  HttpTransferRequest request;
+  request.url = server_.Url("/slow");
+  EXPECT_EQ(0, RunHttpTransfer(request, &sink, cancelled_));
+  CloseHandle(first_seen);
+  ASSERT_EQ(2u, sink.progress.size());
+  EXPECT_EQ(100, sink.progress[0].first);
+  EXPECT_EQ(200, sink.progress[0].second);
+  EXPECT_EQ(200, sink.progress[1].first);
 }
 
 TEST_F(HttpTransferTest, FollowsRedirectsAndReportsTheFinalUrl) {

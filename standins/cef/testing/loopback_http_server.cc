@@ -168,11 +168,18 @@ void LoopbackHttpServer::Answer(unsigned long long client_handle) {
   for (const auto& header : response.headers) {
     head += header.first + ": " + header.second + "\r\n";
   }
+  if (response.parts.empty()) response.parts.push_back(response.body);
+  size_t length = 0;
+  for (const std::string& part : response.parts) length += part.size();
   if (response.send_content_length) {
-    head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    head += "Content-Length: " + std::to_string(length) + "\r\n";
   }
   head += "\r\n";
-  if (SendAll(client, head) && request.method != "HEAD") SendAll(client, response.body);
+  if (!SendAll(client, head) || request.method == "HEAD") return;
+  for (size_t i = 0; i < response.parts.size(); ++i) {
+    if (i > 0 && response.before_part) response.before_part(i);
+    if (!SendAll(client, response.parts[i])) return;
+  }
 }
 
 }  // namespace cefstandin

@@ -30,6 +30,11 @@ struct LoopbackResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   bool send_content_length = true;
+  // When set, the body goes out in these parts (Content-Length counts them
+  // all) and `before_part(i)` runs before part i > 0 is sent, so a test can
+  // hold the rest back until the client has seen the first.
+  std::vector<std::string> parts;
+  std::function<void(size_t index)> before_part;
 };
 
 class LoopbackHttpServer {
