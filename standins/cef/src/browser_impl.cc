@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,7 +29,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
  public:
   BrowserImpl(int id, const CefWindowInfo& window_info, CefRefPtr<CefClient> client,
               const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> request_context,
-              CefRefPtr<BrowserImpl> opener, bool is_devtools);
+              CefRefPtr<BrowserImpl> opener);
 
   // Makes the window and tells the renderer; false when the window cannot be made.
   bool Open();
@@ -112,7 +112,6 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   const CefRefPtr<CefRequestContext> request_context_;
   const HWND opener_window_;
   const bool is_popup_;
-  const bool is_devtools_;
   CefRefPtr<FrameImpl> main_frame_;
   HWND hwnd_ = nullptr;
   mutable std::mutex url_lock_;
@@ -373,15 +372,14 @@ void RegisterWindowClass() {
 BrowserImpl::BrowserImpl(int id, const CefWindowInfo& window_info, CefRefPtr<CefClient> client,
                          const CefBrowserSettings& settings,
                          CefRefPtr<CefRequestContext> request_context,
-                         CefRefPtr<BrowserImpl> opener, bool is_devtools)
+                         CefRefPtr<BrowserImpl> opener)
     : id_(id),
       window_info_(window_info),
       client_(client),
       settings_(settings),
       request_context_(request_context ? request_context : CefRequestContext::GetGlobalContext()),
       opener_window_(opener ? opener->GetWindowHandle() : nullptr),
-      is_popup_(opener != nullptr),
-      is_devtools_(is_devtools) {
+      is_popup_(opener != nullptr) {
   main_frame_ = new FrameImpl(this);
 }
 
@@ -722,7 +720,7 @@ void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefCli
     return;
   }
   CefRefPtr<BrowserImpl> self(this);
-  CreateBrowserAsync(windowInfo, client, "about:blank", settings, request_context_, this, true,
+  CreateBrowserAsync(windowInfo, client, "about:blank", settings, request_context_, this,
                      [self](CefRefPtr<BrowserImpl> devtools) {
                        self->devtools_ = devtools;
                        if (devtools) devtools->devtools_owner_ = self;
@@ -791,12 +789,11 @@ void FrameImpl::SendProcessMessage(CefProcessId target_process,
 bool CreateBrowserAsync(const CefWindowInfo& window_info, CefRefPtr<CefClient> client,
                         const std::string& url, const CefBrowserSettings& settings,
                         CefRefPtr<CefRequestContext> request_context,
-                        CefRefPtr<BrowserImpl> opener, bool is_devtools,
+                        CefRefPtr<BrowserImpl> opener,
                         std::function<void(CefRefPtr<BrowserImpl>)> created) {
   return CefPostTask(TID_UI, base::Closure([=] {
     CefRefPtr<BrowserImpl> browser(new BrowserImpl(g_next_browser_id++, window_info, client,
-                                                   settings, request_context, opener,
-                                                   is_devtools));
+                                                   settings, request_context, opener));
     if (!browser->Open()) {
       if (created) created(nullptr);
       return;
@@ -865,7 +862,7 @@ void OpenPopup(CefRefPtr<BrowserImpl> opener, const std::string& url,
     return;
   }
   CreateBrowserAsync(window_info, client, target, settings, opener->GetRequestContext(), opener,
-                     false, nullptr);
+                     nullptr);
 }
 
 void SetRendererMode(RendererHost::Mode mode) { g_renderer_mode = mode; }
@@ -948,5 +945,5 @@ bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<Ce
                                    CefRefPtr<CefDictionaryValue>,
                                    CefRefPtr<CefRequestContext> request_context) {
   return cefstandin::CreateBrowserAsync(windowInfo, client, url.ToString(), settings,
-                                        request_context, nullptr, false, nullptr);
+                                        request_context, nullptr, nullptr);
 }

@@ -22,7 +22,7 @@ class BrowserImpl;
 bool CreateBrowserAsync(const CefWindowInfo& window_info, CefRefPtr<CefClient> client,
                         const std::string& url, const CefBrowserSettings& settings,
                         CefRefPtr<CefRequestContext> request_context,
-                        CefRefPtr<BrowserImpl> opener, bool is_devtools,
+                        CefRefPtr<BrowserImpl> opener,
                         std::function<void(CefRefPtr<BrowserImpl>)> created);
 
 // window.open from the page of `opener`: OnBeforePopup decides, then a
