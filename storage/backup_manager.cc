@@ -40,14 +40,13 @@ BackupManager::~BackupManager() { Shutdown(); }
 
 void BackupManager::Shutdown() {
   {
+    // One step: a worker that saw the stop before the pending documents
+    // were queued would end without backing them up.
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_shutDown) return;
     m_shutDown = true;
     m_stop = true;
-  }
-  QueuePendingDocuments();
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
+    MovePendingToRequests();
     m_wake.notify_all();
   }
   m_worker.join();
@@ -73,6 +72,10 @@ void BackupManager::ScheduleNextRun() {
 
 void BackupManager::QueuePendingDocuments() {
   std::lock_guard<std::mutex> lock(m_lock);
+  MovePendingToRequests();
+}
+
+void BackupManager::MovePendingToRequests() {
   m_requests.insert(m_requests.end(), m_pending.begin(), m_pending.end());
   m_pending.clear();
 }

@@ -112,6 +112,7 @@ class BackupManager {
   void Run();
   void ScheduleNextRun();
   void QueuePendingDocuments();
+  void MovePendingToRequests();  // lock held
   void ProcessRequests();
   // Purge, thin and save the index (lock held); one record's failure does
   // not stop the others.
