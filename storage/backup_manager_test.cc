@@ -267,6 +267,48 @@ TEST_F(BackupManagerTest, FailedMoveLeavesTheRecordAndNoTemporaryFile) {
   EXPECT_EQ(record.backupFiles.size(), 1u);
   EXPECT_EQ(FilesIn(manager->DocumentFolder(record.guid)).size(), 2u);
   EXPECT_EQ(ReadText(manager->IndexPath()), index);
+
+  // The increment itself cannot be written.
+  {
+    FailingFileSystem failing;
+    failing.failOutputStream = FailingFileSystem::Containing(".vexaBk");
+    EXPECT_FALSE(manager->BackupDocument(document->Path()));
+  }
+  EXPECT_EQ(OnlyRecord(*manager).backupFiles.size(), 1u);
+  EXPECT_EQ(FilesIn(manager->DocumentFolder(record.guid)).size(), 2u);
+  EXPECT_EQ(ReadText(manager->IndexPath()), index);
+}
+
+TEST_F(BackupManagerTest, SaveDuringABackupReachesALaterBackup) {
+  auto manager = Manager(false);
+  auto document = Document("Story.vexa");
+  document->Attach("A");
+  document->Save("{\"v\": 1}");
+  ASSERT_TRUE(manager->BackupDocument(document->Path()));
+
+  SetNow(Date(2024, 6, 12, 10, 1));
+  document->Save("{\"v\": 2}");
+  {
+    // The user saves a new attachment while the backup is being made.
+    FailingFileSystem failing;
+    bool saved = false;
+    failing.failMoveTarget = [&](const std::string&) {
+      if (!saved) {
+        saved = true;
+        document->Attach("B");
+        document->Save("{\"v\": 3}");
+      }
+      return false;
+    };
+    ASSERT_TRUE(manager->BackupDocument(document->Path()));
+  }
+  SetNow(Date(2024, 6, 12, 10, 2));
+  ASSERT_TRUE(manager->BackupDocument(document->Path()));
+  const std::string restored = folder / "Restored.vexa";
+  ASSERT_TRUE(manager->RestoreBackup(document->Path(), OnlyRecord(*manager).backupFiles.back().fileName,
+                                     restored));
+  EXPECT_EQ(AttachmentIds(restored), (std::set<std::string>{"A", "B"}));
+  EXPECT_EQ(Timeline(restored), "{\"v\": 3}");
 }
 
 TEST_F(BackupManagerTest, PathsDifferingInCaseAreTwoDocuments) {
@@ -371,10 +413,14 @@ TEST_F(BackupHistoryTest, DeletingBackups) {
   EXPECT_EQ(Kinds(fresh), (std::vector<std::string>{"Full"}));
 }
 
-enum ThinFailure { kIntact, kDamagedMember, kUnwritable };
+enum ThinFailure { kIntact, kDamagedMember, kUnwritable, kUnmovable };
 
 TEST_F(BackupHistoryTest, ThinningRollsDroppedBackupsForward) {
   SetNow(Date(2024, 6, 12, 10, 30));
+  const std::vector<std::pair<DateTime, const char*>> partialThenIncrement{
+      {Date(2024, 5, 1, 9, 0), "A"}, {Date(2024, 6, 1, 9, 0), "B"}, {Date(2024, 6, 1, 10, 0), nullptr}};
+  const std::vector<std::string> nothingDropped{"Full",      "Partial",   "Increment", "Increment",
+                                                "Increment", "Increment", "Increment", "Increment"};
   const struct {
     const char* what;
     std::vector<std::pair<DateTime, const char*>> steps;
@@ -385,7 +431,7 @@ TEST_F(BackupHistoryTest, ThinningRollsDroppedBackupsForward) {
     std::set<std::string> rolledAttachments;
   } cases[] = {
       {"dropped partial before a kept increment",
-       {{Date(2024, 5, 1, 9, 0), "A"}, {Date(2024, 6, 1, 9, 0), "B"}, {Date(2024, 6, 1, 10, 0), nullptr}},
+       partialThenIncrement,
        kIntact,
        {"Full", "Partial", "Increment", "Increment", "Increment", "Increment", "Increment"},
        1,
@@ -406,19 +452,33 @@ TEST_F(BackupHistoryTest, ThinningRollsDroppedBackupsForward) {
        "2024-06-01-10-00-00.increment.vexaBk",
        {}},
       {"dropped member damaged",
-       {{Date(2024, 5, 1, 9, 0), "A"}, {Date(2024, 6, 1, 9, 0), "B"}, {Date(2024, 6, 1, 10, 0), nullptr}},
+       partialThenIncrement,
        kDamagedMember,
-       {"Full", "Partial", "Increment", "Increment", "Increment", "Increment", "Increment", "Increment"},
+       nothingDropped,
        2,
        "2024-06-01-10-00-00.increment.vexaBk",
        {}},
       {"merged file cannot be written",
-       {{Date(2024, 5, 1, 9, 0), "A"}, {Date(2024, 6, 1, 9, 0), "B"}, {Date(2024, 6, 1, 10, 0), nullptr}},
+       partialThenIncrement,
        kUnwritable,
-       {"Full", "Partial", "Increment", "Increment", "Increment", "Increment", "Increment", "Increment"},
+       nothingDropped,
        1,
        "2024-06-01-09-00-00.partial.vexaBk",
        {"B"}},
+      {"merged file cannot take the survivor's name",
+       partialThenIncrement,
+       kUnmovable,
+       nothingDropped,
+       1,
+       "2024-06-01-09-00-00.partial.vexaBk",
+       {"B"}},
+      {"merged file replaces a survivor of the same name",
+       {{Date(2024, 5, 1, 9, 0), "A"}, {Date(2024, 6, 1, 9, 0), "B"}, {Date(2024, 6, 1, 10, 0), "C"}},
+       kIntact,
+       {"Full", "Partial", "Increment", "Increment", "Increment", "Increment", "Increment"},
+       1,
+       "2024-06-01-10-00-00.partial.vexaBk",
+       {"B", "C"}},
   };
   for (const auto& c : cases) {
     ScratchFolder caseFolder;
@@ -433,6 +493,7 @@ TEST_F(BackupHistoryTest, ThinningRollsDroppedBackupsForward) {
     {
       FailingFileSystem failing;
       if (c.failure == kUnwritable) failing.failOutputStream = FailingFileSystem::Always();
+      if (c.failure == kUnmovable) failing.failMoveTarget = FailingFileSystem::Always();
       manager.ThinBackups(record);
     }
     EXPECT_EQ(Kinds(record), c.kindsAfter) << c.what;

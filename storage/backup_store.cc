@@ -116,27 +116,39 @@ bool BackupManager::BackupDocumentLocked(const std::string& path) {
   BackupRecord& record = m_records[key];
   const std::string latest = LatestCopyPath(key);
   if (!DocumentChangedSinceLatestBackup(path, record, latest)) return false;
+  if (!IndexedArchive::IsValidDocument(path)) return false;
+
+  // The document may be saved again at any moment. The backup file and the
+  // latest copy come from one snapshot of it: attachments of a save in
+  // between would otherwise reach the latest copy and no backup file, and
+  // later increments would leave them out for good.
+  const std::string snapshot =
+      BackupFilePath(key, "snapshot-" + GenerateUuidString() + "." + kBackupExtension);
+  const auto discard = [](const std::string& file) {
+    if (g_fileSystem->Exists(file)) g_fileSystem->RemoveItem(file);
+  };
   // A torn file must never become the latest copy that later increments are
   // measured against.
-  if (!IndexedArchive::IsValidDocument(path)) return false;
+  if (MakeFullBackup(path, snapshot).backupType == BackupType::None ||
+      !IndexedArchive::IsValidDocument(snapshot)) {
+    discard(snapshot);
+    return false;
+  }
 
   const std::string temporary = TemporaryBackupPath(key);
   // A damaged latest copy would stop every later increment: start afresh.
   BackupFileEntry entry = IndexedArchive::IsValidDocument(latest)
-                              ? MakeIncrementalBackup(latest, path, temporary)
-                              : MakeFullBackup(path, temporary);
-  if (entry.backupType == BackupType::None) {
-    if (g_fileSystem->Exists(temporary)) g_fileSystem->RemoveItem(temporary);
-    return false;
-  }
+                              ? MakeIncrementalBackup(latest, snapshot, temporary)
+                              : MakeFullBackup(snapshot, temporary);
   const std::string final = NewBackupFilePath(key, entry.backupType);
-  if (!g_fileSystem->MoveItem(temporary, final)) {
-    g_fileSystem->RemoveItem(temporary);
+  if (entry.backupType == BackupType::None || !g_fileSystem->MoveItem(temporary, final)) {
+    discard(temporary);
+    discard(snapshot);
     return false;
   }
   entry.fileName = PathFileName(final);
   record.backupFiles.push_back(entry);
-  MakeFullBackup(path, latest);
+  if (!g_fileSystem->MoveItem(snapshot, latest)) discard(snapshot);
   record.latestBackupFileSize = static_cast<std::int64_t>(g_fileSystem->FileSize(latest));
   record.latestBackupDate = DateTime::Format(m_clock());
   SaveIndex();
