@@ -162,6 +162,28 @@ TEST_F(TimelineDocumentTest, SaveReplacesTheDocumentWithTheWorkingArchive) {
   EXPECT_EQ(g_fileSystem->ListDirectory(folder.Path(), {"tmp"}, false).size(), 0u);
 }
 
+TEST_F(TimelineDocumentTest, SaveNeverWritesIntoTheOldDocumentFile) {
+  // A reader of the old file (the backup worker, say) keeps reading the old
+  // document whole: the new one takes the old file's place instead of being
+  // written over it.
+  const std::string saved = folder / "Story.vexa";
+  ASSERT_TRUE(document.SaveToDocument("{\"fileVersion\": 1, \"title\": \"first\"}", saved));
+  const std::string before = ReadText(saved);
+  const HANDLE reader =
+      CreateFileW(Utf8ToWide(saved).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  const bool replaced = document.SaveToDocument("{\"fileVersion\": 1, \"title\": \"second\"}", saved);
+  std::string seen(before.size() + 100, '\0');
+  DWORD read = 0;
+  ReadFile(reader, &seen[0], static_cast<DWORD>(seen.size()), &read, nullptr);
+  CloseHandle(reader);
+  seen.resize(read);
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(seen, before);
+  EXPECT_TRUE(g_fileSystem->FilesEqual(saved, document.ArchivePath()));
+}
+
 TEST_F(TimelineDocumentTest, FailedTimelineWriteFailsTheSaveAndLeavesTheDocument) {
   const std::string saved = folder / "Story.vexa";
   ASSERT_TRUE(document.SaveToDocument("{\"fileVersion\": 1, \"title\": \"first\"}", saved));
