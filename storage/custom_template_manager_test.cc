@@ -129,12 +129,15 @@ TEST(CustomTemplateManagerTest, LabelsThatLeaveTheFolderAreRefused) {
     EXPECT_EQ(manager.TemplatePath(label), folder.Path() + "/" + label + ".vexaTpl");
   }
 
-  const std::string outside = folder / "evil.vexaTpl";
-  g_fileSystem->WriteTextFile(outside, "{}");
-  g_fileSystem->CreateDirectories(folder / "sub");
-  CustomTemplateManager inner(folder / "sub");
-  inner.AddTemplate(folder / "sub/con.vexaTpl", true);
-  EXPECT_EQ(inner.Index().size(), 0u);
+  // A file whose name is no valid label is not listed: its label would name
+  // no template path.
+  g_fileSystem->WriteTextFile(folder / "a..b.vexaTpl", "{}");
+  g_fileSystem->WriteTextFile(folder / "Good.vexaTpl", "{}");
+  manager.AddTemplate(folder / "a..b.vexaTpl", true);
+  manager.AddTemplate(folder / "Good.vexaTpl", true);
+  EXPECT_EQ(Labels(manager), (std::vector<std::string>{"Good"}));
+  manager.RebuildIndex();
+  EXPECT_EQ(Labels(manager), (std::vector<std::string>{"Good"}));
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ class FailingFileSystem : public VXWINFileSystemDelegate {
   // Paths for which the operation fails.
   PathTest failOutputStream = [](const std::string&) { return false; };
   PathTest failMoveTarget = [](const std::string&) { return false; };
-  PathTest failCopyTarget = [](const std::string&) { return false; };
   // Paths whose existence test throws, as a broken file system may.
   PathTest throwOnExists = [](const std::string&) { return false; };
 
@@ -47,9 +46,6 @@ class FailingFileSystem : public VXWINFileSystemDelegate {
   bool Exists(const std::string& path) override {
     if (throwOnExists(path)) throw std::runtime_error("cannot test " + path);
     return VXWINFileSystemDelegate::Exists(path);
-  }
-  bool CopyFile(const std::string& source, const std::string& target) override {
-    return !failCopyTarget(target) && VXWINFileSystemDelegate::CopyFile(source, target);
   }
 
  private:
