@@ -63,8 +63,10 @@ CefRefPtr<CefValue> CefParseJSON(const CefString& json_string,
   Json::CharReaderBuilder::strictMode(&builder.settings_);
   builder.settings_["allowTrailingCommas"] =
       (options & JSON_PARSER_ALLOW_TRAILING_COMMAS) != 0;
-  // RFC JSON may have any value at the top level.
+  // RFC JSON may have any value at the top level; as in Chromium, a later
+  // duplicate key replaces the earlier one.
   builder.settings_["strictRoot"] = false;
+  builder.settings_["rejectDupKeys"] = false;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   const std::string text = json_string.ToString();
   Json::Value root;

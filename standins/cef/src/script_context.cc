@@ -417,6 +417,11 @@ void ScriptContext::FireTimer(uint32_t id) {
     RunScript(code, std::string(), 1, nullptr, nullptr);
     return;
   }
+  // Room for `this` and the extra arguments, which may be many.
+  if (!duk_check_stack(duk_, static_cast<duk_idx_t>(length))) {
+    duk_pop_2(duk_);
+    return;
+  }
   CefRefPtr<ScriptContext> keep(this);
   Scope scope(this);
   duk_push_undefined(duk_);

@@ -211,6 +211,48 @@ TEST_F(ScriptContextTest, ErrorsBecomeExceptions) {
   EXPECT_TRUE(trap->HasException());
 }
 
+// Every call leaves the engine's stack as it found it, also when the script
+// throws.
+TEST_F(ScriptContextTest, CallsLeaveTheStackBalanced) {
+  duk_context* duk = context_->duk();
+  const duk_idx_t top = duk_get_top(duk);
+  CefRefPtr<CefV8Value> object = Eval("({a: [1, 2], get bad() { throw 1; }})");
+  std::vector<CefString> keys;
+  object->GetKeys(keys);
+  object->GetValue("a")->GetArrayLength();
+  object->GetValue("bad");
+  object->HasValue("a");
+  object->DeleteValue("a");
+  object->SetValue("b", CefV8Value::CreateString("x"), V8_PROPERTY_ATTRIBUTE_NONE);
+  Eval("Object.freeze(this.frozen = {})");
+  Eval("frozen")->SetValue(0, CefV8Value::CreateInt(1));
+  Eval("(function () { throw 2; })")->ExecuteFunction(nullptr, {});
+  CefRefPtr<CefV8Value> result;
+  CefRefPtr<CefV8Exception> exception;
+  context_->Eval("throw new Error('x')", "", 1, result, exception);
+  context_->RunScript("missing()", "", 1, nullptr, nullptr);
+  EXPECT_EQ(duk_get_top(duk), top);
+}
+
+// The engine's stack has room for only a few values unless asked for more;
+// calls from native code may pass many arguments. Each case runs in a fresh
+// context, as one large call leaves the stack grown for the next.
+TEST_F(ScriptContextTest, NativeCallWithManyArguments) {
+  CefRefPtr<CefV8Value> count = Eval("(function () { return arguments.length; })");
+  CefV8ValueList many(300, CefV8Value::CreateInt(1));
+  CefRefPtr<CefV8Value> result = count->ExecuteFunction(nullptr, many);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->GetIntValue(), 300);
+}
+
+TEST_F(ScriptContextTest, TimerWithManyArguments) {
+  Eval("setTimeout.apply(null, [function () { window.count = arguments.length; }, 0]"
+       ".concat(new Array(300)))");
+  ASSERT_EQ(timers_.size(), 1u);
+  timers_[0].second();
+  EXPECT_EQ(EvalText("count"), "300");
+}
+
 TEST_F(ScriptContextTest, BrowserGlobals) {
   EXPECT_EQ(EvalText("window === this"), "true");
   EXPECT_EQ(EvalText("btoa('hello')"), "aGVsbG8=");

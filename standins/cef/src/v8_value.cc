@@ -366,9 +366,11 @@ CefRefPtr<CefV8Value> ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object,
                                                  const CefV8ValueList& arguments) {
   if (!Live() || !is_function_) return nullptr;
   exception_ = nullptr;
+  duk_context* ctx = context_->duk();
+  // The stack only guarantees room for a few values without asking.
+  if (!duk_check_stack(ctx, static_cast<duk_idx_t>(arguments.size()) + 2)) return nullptr;
   CefRefPtr<ScriptContext> keep = context_;
   ScriptContext::Scope scope(context_.get());
-  duk_context* ctx = context_->duk();
   context_->PushKept(ref_);
   if (object)
     PushValue(context_.get(), object);

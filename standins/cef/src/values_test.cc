@@ -161,6 +161,12 @@ TEST(ParseJsonTest, TypesOfTheParsedValues) {
   EXPECT_EQ(dict->GetList("a")->GetType(1), VTYPE_NULL);
 }
 
+TEST(ParseJsonTest, ALaterDuplicateKeyWins) {
+  CefRefPtr<CefValue> value = CefParseJSON("{\"a\": 1, \"a\": 2}", JSON_PARSER_RFC);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->GetDictionary()->GetInt("a"), 2);
+}
+
 TEST(ParseJsonTest, BadTextGivesNull) {
   EXPECT_FALSE(CefParseJSON("{\"a\": }", JSON_PARSER_RFC));
   EXPECT_FALSE(CefParseJSON("[1, 2,]", JSON_PARSER_RFC));
