@@ -84,6 +84,9 @@ void PipeChannel::ReadLoop(CommandCallback on_command, ClosedCallback on_closed)
       break;
     on_command(name, args);
   }
+  // The other side has gone: later sends fail at once instead of filling a
+  // pipe nobody answers.
+  CloseWrite();
   on_closed();
 }
 

@@ -22,7 +22,8 @@ class PipeChannel {
                              CefRefPtr<CefListValue> args)>
       CommandCallback;
   // Called once on the reader thread when the other end has gone or sent
-  // something unreadable; no command follows.
+  // something unreadable, after this end stopped sending; no command
+  // follows.
   typedef std::function<void()> ClosedCallback;
 
   // Takes both handles.

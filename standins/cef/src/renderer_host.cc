@@ -34,6 +34,24 @@ std::wstring ExecutablePath() {
   }
 }
 
+// A job that ends its processes when its last handle closes, which at the
+// latest happens when this process ends, however it ends: renderers do not
+// outlive their browser process even while their script is busy.
+HANDLE RendererJob() {
+  static const HANDLE job = [] {
+    HANDLE handle = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (handle && !SetInformationJobObject(handle, JobObjectExtendedLimitInformation,
+                                           &limits, sizeof(limits))) {
+      CloseHandle(handle);
+      handle = nullptr;
+    }
+    return handle;
+  }();
+  return job;
+}
+
 std::string HandleText(HANDLE handle) {
   char text[32];
   std::snprintf(text, sizeof text, "%llx",
@@ -89,8 +107,9 @@ std::unique_ptr<RendererHost> RendererHost::Start(Client* client, Mode mode) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    const BOOL started = CreateProcessW(nullptr, &text[0], nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &info);
+    // Suspended until it is in the job, so that nothing it starts escapes.
+    const BOOL started = CreateProcessW(nullptr, &text[0], nullptr, nullptr, TRUE,
+                                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &info);
     CloseHandle(to_renderer_read);
     CloseHandle(from_renderer_write);
     if (!started) {
@@ -98,6 +117,9 @@ std::unique_ptr<RendererHost> RendererHost::Start(Client* client, Mode mode) {
       CloseHandle(from_renderer_read);
       return nullptr;
     }
+    if (HANDLE job = RendererJob())
+      AssignProcessToJobObject(job, info.hProcess);
+    ResumeThread(info.hThread);
     CloseHandle(info.hThread);
     host->process_ = info.hProcess;
   } else {

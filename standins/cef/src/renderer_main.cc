@@ -52,7 +52,8 @@ int RunRenderer(HANDLE read, HANDLE write, CefRefPtr<CefApp> application) {
                         &renderer, name, args)),
                     0);
         },
-        [&loop] { loop.Quit(); });
+        // Behind the commands that came before the disconnect.
+        [&loop] { loop.Post(CefCreateClosureTask(base::Bind([&loop] { loop.Quit(); })), 0); });
     loop.Run();
     RegisterThread(TID_RENDERER, nullptr);
   }

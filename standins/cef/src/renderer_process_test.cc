@@ -4,13 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "include/cef_app.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "standins/cef/src/page_globals.h"
 #include "standins/cef/src/renderer_commands.h"
 #include "standins/cef/src/renderer_host.h"
 
@@ -85,8 +91,12 @@ class TestApp : public CefApp,
     frame->SendProcessMessage(PID_BROWSER, reply);
     return true;
   }
+  void OnBrowserDestroyed(CefRefPtr<CefBrowser> browser) override {
+    destroyed_browser = browser->GetIdentifier();
+  }
 
   CefString child_type;
+  std::atomic<int> destroyed_browser{0};
 
  private:
   CefString extra_;
@@ -105,7 +115,8 @@ class Client : public RendererHost::Client {
  public:
   void OnRendererCommand(const std::string& name, CefRefPtr<CefListValue> args) override {
     received.push_back({name, args});
-    if (name == command::kProcessMessage && args->GetString(2) == last_message)
+    if (name == quit_on ||
+        (name == command::kProcessMessage && args->GetString(2) == last_message))
       CefQuitMessageLoop();
   }
   void OnRendererGone() override {
@@ -122,6 +133,7 @@ class Client : public RendererHost::Client {
   }
 
   std::string last_message;
+  std::string quit_on;
   std::vector<Received> received;
   bool gone = false;
 };
@@ -267,6 +279,64 @@ TEST_P(RendererProcessTest, ScriptCallsNativeAndMessagesReachTheBrowser) {
   }
 }
 
+// Ends the whole program should `work` not return within `ms`, so that a
+// hang fails the run instead of stalling it.
+void WithinOrEnd(DWORD ms, const char* what, const std::function<void()>& work) {
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread watchdog([done, ms, what] {
+    if (WaitForSingleObject(done, ms) == WAIT_TIMEOUT) {
+      std::fprintf(stderr, "%s did not return within %lu ms\n", what, ms);
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+  });
+  work();
+  SetEvent(done);
+  watchdog.join();
+  CloseHandle(done);
+}
+
+// Starts a renderer with one page; gives the host.
+std::unique_ptr<RendererHost> StartWithPage(Client* client, RendererHost::Mode mode) {
+  std::unique_ptr<RendererHost> host = RendererHost::Start(client, mode);
+  if (host) {
+    host->Send(command::kBrowserCreated, Args({Int(kBrowserId), Int(kMainFrameId), Bool(false)}));
+    host->Send(command::kCreateContext,
+               Args({Int(kBrowserId), Int(kMainFrameId), Str("http://editor/index.html")}));
+  }
+  return host;
+}
+
+void RunScript(RendererHost* host, const std::string& code) {
+  host->Send(command::kExecuteScript, Args({Int(kBrowserId), Int(kMainFrameId), Str(code),
+                                            Str("http://editor/app.js"), Int(1), Int(0)}));
+}
+
+// A page blocked on the browser's answer to alert() must not keep its
+// renderer alive once the browser disconnects.
+TEST_P(RendererProcessTest, DisconnectEndsAPageWaitingForTheBrowser) {
+  Client client;
+  std::unique_ptr<RendererHost> host = StartWithPage(&client, GetParam());
+  ASSERT_TRUE(host);
+  host->Send(command::kInstallPageGlobals, Args({Int(kBrowserId), Int(kMainFrameId)}));
+  RunScript(host.get(), "alert('unanswered')");
+  client.quit_on = command::kJSDialog;
+  RunUntilQuit();
+
+  HANDLE process = nullptr;
+  if (host->process()) {
+    DuplicateHandle(GetCurrentProcess(), host->process(), GetCurrentProcess(), &process,
+                    0, FALSE, DUPLICATE_SAME_ACCESS);
+  }
+  WithinOrEnd(20000, "Disconnecting a waiting renderer", [&host] { host.reset(); });
+  if (process) {
+    DWORD code = 99;
+    GetExitCodeProcess(process, &code);
+    EXPECT_EQ(code, 0u) << "the renderer was ended by force";
+    CloseHandle(process);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, RendererProcessTest,
                          ::testing::Values(RendererHost::kChildProcess,
                                            RendererHost::kInProcess));
@@ -279,6 +349,93 @@ TEST_F(RendererProcessTest, BrowserHearsWhenTheRendererGoes) {
   RunUntilQuit();
   EXPECT_TRUE(client.gone);
   EXPECT_FALSE(host->Send(command::kInit, CefListValue::Create()));
+}
+
+// Commands that were on their way when the browser disconnected still
+// reach the renderer's handler.
+TEST_F(RendererProcessTest, CommandsSentBeforeADisconnectAreHandled) {
+  g_app->destroyed_browser = 0;
+  Client client;
+  std::unique_ptr<RendererHost> host = StartWithPage(&client, RendererHost::kInProcess);
+  ASSERT_TRUE(host);
+  // Keeps the renderer busy while the rest arrives.
+  RunScript(host.get(), "var end = Date.now() + 300; while (Date.now() < end) {}");
+  host->Send(command::kBrowserDestroyed, Args({Int(kBrowserId)}));
+  host.reset();
+  EXPECT_EQ(g_app->destroyed_browser, kBrowserId);
+}
+
+const char kCrashingBrowserSwitch[] = "crashing-browser-with-busy-renderer";
+
+// The browser process of RendererEndsWithACrashedBrowser: starts a renderer,
+// keeps its script busy for ever, writes the renderer's process id and ends
+// abruptly when its standard input closes.
+int RunCrashingBrowser() {
+  CefSettings settings;
+  settings.no_sandbox = 1;
+  if (!CefInitialize(CefMainArgs(GetModuleHandleW(nullptr)), settings, g_app.get(), nullptr))
+    return 2;
+  Client client;
+  std::unique_ptr<RendererHost> host = StartWithPage(&client, RendererHost::kChildProcess);
+  if (!host)
+    return 2;
+  RunScript(host.get(), "console.log('busy'); for (;;) {}");
+  client.quit_on = command::kConsoleMessage;
+  CefRunMessageLoop();
+  std::printf("%lu\n", GetProcessId(host->process()));
+  std::fflush(stdout);
+  char byte;
+  DWORD read = 0;
+  ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return 3;
+}
+
+TEST(RendererLifetimeTest, RendererEndsWithACrashedBrowser) {
+  SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+  HANDLE in_read, in_write, out_read, out_write;
+  ASSERT_TRUE(CreatePipe(&in_read, &in_write, &inherit, 0));
+  ASSERT_TRUE(CreatePipe(&out_read, &out_write, &inherit, 0));
+  SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(path) + L"\" --" +
+                         CefString(kCrashingBrowserSwitch).ToWString();
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in_read;
+  startup.hStdOutput = out_write;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION browser = {};
+  ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                             nullptr, &startup, &browser));
+  CloseHandle(in_read);
+  CloseHandle(out_write);
+
+  std::string line;
+  char c;
+  DWORD count = 0;
+  while (ReadFile(out_read, &c, 1, &count, nullptr) && count == 1 && c != '\n')
+    line += c;
+  const DWORD renderer_id = std::strtoul(line.c_str(), nullptr, 10);
+  HANDLE renderer =
+      renderer_id ? OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, renderer_id) : nullptr;
+  CloseHandle(in_write);
+  EXPECT_EQ(WaitForSingleObject(browser.hProcess, 30000), WAIT_OBJECT_0);
+  EXPECT_TRUE(renderer) << "no renderer from the browser: '" << line << "'";
+  if (renderer) {
+    const DWORD ended = WaitForSingleObject(renderer, 10000);
+    EXPECT_EQ(ended, WAIT_OBJECT_0) << "the renderer outlived its browser";
+    if (ended != WAIT_OBJECT_0)
+      TerminateProcess(renderer, 1);
+    CloseHandle(renderer);
+  }
+  TerminateProcess(browser.hProcess, 1);
+  CloseHandle(browser.hThread);
+  CloseHandle(browser.hProcess);
+  CloseHandle(out_read);
 }
 
 // Runs this executable with `switches`; gives its exit code.
@@ -316,6 +473,8 @@ int main(int argc, char** argv) {
   const int code = CefExecuteProcess(CefMainArgs(GetModuleHandleW(nullptr)), g_app.get(), nullptr);
   if (code >= 0)
     return code;
+  if (CefCommandLine::GetGlobalCommandLine()->HasSwitch(kCrashingBrowserSwitch))
+    return RunCrashingBrowser();
   testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }
