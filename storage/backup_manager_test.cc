@@ -311,6 +311,26 @@ TEST_F(BackupManagerTest, SaveDuringABackupReachesALaterBackup) {
   EXPECT_EQ(Timeline(restored), "{\"v\": 3}");
 }
 
+TEST_F(BackupManagerTest, BackupsWithinOneSecondKeepTheirFiles) {
+  auto manager = Manager(false);
+  auto document = Document("Story.vexa");
+  document->Attach("A");
+  document->Save("{\"v\": 1}");
+  ASSERT_TRUE(manager->BackupDocument(document->Path()));
+  document->Attach("B");
+  document->Save("{\"v\": 2}");
+  ASSERT_TRUE(manager->BackupDocument(document->Path()));
+  document->Attach("C");
+  document->Save("{\"v\": 3}");
+  EXPECT_FALSE(manager->BackupDocument(document->Path()));
+
+  const BackupRecord record = OnlyRecord(*manager);
+  EXPECT_EQ(Kinds(record), (std::vector<std::string>{"Full", "Partial"}));
+  const std::string partial = manager->BackupFilePath(record.guid, record.backupFiles[1].fileName);
+  EXPECT_EQ(AttachmentIds(partial), (std::set<std::string>{"B"}));
+  EXPECT_EQ(FilesIn(manager->DocumentFolder(record.guid)).size(), 3u);
+}
+
 TEST_F(BackupManagerTest, PathsDifferingInCaseAreTwoDocuments) {
   auto manager = Manager(false);
   auto lower = Document("story.vexa");
@@ -472,6 +492,13 @@ TEST_F(BackupHistoryTest, ThinningRollsDroppedBackupsForward) {
        1,
        "2024-06-01-09-00-00.partial.vexaBk",
        {"B"}},
+      {"merged file takes the name of a dropped full backup of the same second",
+       {{Date(2024, 6, 1, 10, 0), "A"}, {Date(2024, 6, 1, 10, 0), nullptr}},
+       kIntact,
+       {"Full", "Increment", "Increment", "Increment", "Increment", "Increment"},
+       0,
+       "2024-06-01-10-00-00.full.vexaBk",
+       {"A"}},
       {"merged file replaces a survivor of the same name",
        {{Date(2024, 5, 1, 9, 0), "A"}, {Date(2024, 6, 1, 9, 0), "B"}, {Date(2024, 6, 1, 10, 0), "C"}},
        kIntact,

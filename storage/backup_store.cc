@@ -141,7 +141,10 @@ bool BackupManager::BackupDocumentLocked(const std::string& path) {
                               ? MakeIncrementalBackup(latest, snapshot, temporary)
                               : MakeFullBackup(snapshot, temporary);
   const std::string final = NewBackupFilePath(key, entry.backupType);
-  if (entry.backupType == BackupType::None || !g_fileSystem->MoveItem(temporary, final)) {
+  // A second backup of the same kind within one second would take the name,
+  // and the place, of a file that an entry already names.
+  if (entry.backupType == BackupType::None || g_fileSystem->Exists(final) ||
+      !g_fileSystem->MoveItem(temporary, final)) {
     discard(temporary);
     discard(snapshot);
     return false;

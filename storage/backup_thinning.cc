@@ -1,3 +1,4 @@
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -84,9 +85,15 @@ void BackupManager::ThinBackups(BackupRecord& record) {
     previous = h;
   }
 
+  // A merge dated like a dropped member of its chain (two backups within one
+  // second) has taken that member's file name: the file is the survivor's now.
+  std::set<std::string> keptFiles;
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    if (keep[i]) keptFiles.insert(entries[i].fileName);
+  }
   for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i) {
     if (keep[i]) continue;
-    RemoveBackupFile(key, entries[i].fileName);
+    if (keptFiles.count(entries[i].fileName) == 0) RemoveBackupFile(key, entries[i].fileName);
     entries.erase(entries.begin() + i);
   }
 }
