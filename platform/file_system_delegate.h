@@ -79,7 +79,8 @@ class VXFileSystemDelegate {
   virtual std::string ExecutableDirectory();
   // The program's folders. Each creates the folder it returns (and every
   // level above it), so name must name a folder; it may hold several
-  // components separated by "/". Throw when a folder cannot be created.
+  // components separated by "/". Throw when a folder cannot be located or
+  // created.
   virtual std::string UserDataDirectory() = 0;
   virtual std::string UserDataPath(const std::string& name) = 0;
   virtual std::string CacheDirectory() = 0;
