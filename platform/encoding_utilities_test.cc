@@ -1,6 +1,8 @@
-// Encoding tests: the documented examples, the RFC 4648 vectors and the
-// issue's mends (bounds-checked base64, conversions that never throw).
+// Encoding tests: the documented examples, the RFC 4648 vectors, base64 that
+// stays in bounds and conversions that never throw.
 #include "platform/encoding_utilities.h"
+
+#include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +51,7 @@ TEST(EncodingUtilitiesTest, ConversionsRoundTripValidText) {
   }
 }
 
-// The mend: invalid input at the OS boundary gives U+FFFD, never an
+// Invalid input at the OS boundary gives U+FFFD, never an
 // exception (the standard converter throws std::range_error).
 TEST(EncodingUtilitiesTest, Utf8ToWideReplacesInvalidSequences) {
   struct Case {
@@ -333,40 +335,63 @@ TEST(EncodingUtilitiesTest, Base64DecodeLengths) {
   }
 }
 
-// The mend: malformed text never reads beyond its length or writes
-// beyond its block. Each text is copied into a heap block of exactly its
-// length (no terminator), so a read past the end would be a heap overrun; the
-// out length is checked against what the characters present can give.
+// Text placed so that its last byte ends a readable page and the next page
+// cannot be touched: reading one byte past the text faults.
+class TextBeforeGuardPage {
+ public:
+  explicit TextBeforeGuardPage(const std::string& text) {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    page_ = info.dwPageSize;
+    base_ = static_cast<char*>(
+        VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD previous = 0;
+    VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &previous);
+    data_ = base_ + page_ - text.size();
+    std::memcpy(data_, text.data(), text.size());
+  }
+  ~TextBeforeGuardPage() { VirtualFree(base_, 0, MEM_RELEASE); }
+  const char* data() const { return data_; }
+
+ private:
+  std::size_t page_ = 0;
+  char* base_ = nullptr;
+  char* data_ = nullptr;
+};
+
+// Malformed text never reads beyond its length or writes beyond its block:
+// the out length is what the characters present can give, so a length formula
+// trusted blindly (3 * length / 4 - pad) shows as a wrong length, a null block
+// or a fault on the guard page.
 TEST(EncodingUtilitiesTest, Base64DecodeMalformedStaysInBounds) {
   struct Case {
     const char* text;
-    int expected_length;
+    std::string bytes;
   };
   const Case cases[] = {
-      {"QUJDRQ=", 4},   // the naive formula: block of 4, writes 5
-      {"Q=", 0},        // the naive formula: block of 0, reads byte 2
-      {"==", 0},        // the naive formula: size -1
-      {"QQ", 1},        // unpadded tail of two
-      {"QUI", 2},       // unpadded tail of three
-      {"QUJDR", 3},     // lone trailing character gives no byte
-      {"QUJD=", 3},
-      {"Q=Q=", 2},      // p = 1: "Q=Q" decodes as a tail of three
-      {"QU=D", 2},      // "=" only second-to-last: p = 1
-      {"=====", 2},     // p = 2: a tail of three zero characters
-      {"QUJDRQ==QUJD", 9},  // pad in the middle counts as 0 bits
+      {"QUJDRQ=", "ABCE"},     // the formula: a block of 4 for 5 bytes
+      {"Q=", ""},              // the formula: a block of 0, then reads byte 2
+      {"==", ""},              // the formula: size -1
+      {"QQ", "A"},             // unpadded tail of two
+      {"QUI", "AB"},           // unpadded tail of three
+      {"QUJDR", "ABC"},        // lone trailing character gives no byte
+      {"QUJD=", "ABC"},
+      {"Q=Q=", Bytes({0x40, 0x04})},  // p = 1: "Q=Q" decodes as a tail of three
+      {"QU=D", Bytes({0x41, 0x40})},  // "=" only second-to-last: p = 1
+      {"=====", Bytes({0, 0})},       // p = 2: a tail of three zero characters
+      {"QUJDRQ==QUJD", Bytes({0x41, 0x42, 0x43, 0x45, 0, 0, 0x41, 0x42, 0x43})},
   };
   for (const Case& c : cases) {
     const std::size_t n = std::strlen(c.text);
-    char* exact = static_cast<char*>(std::malloc(n));
-    std::memcpy(exact, c.text, n);
+    const TextBeforeGuardPage text(c.text);
     int length = -1;
-    unsigned char* block = Base64Decode(exact, static_cast<int>(n), &length);
+    unsigned char* block = Base64Decode(text.data(), static_cast<int>(n), &length);
     ASSERT_NE(block, nullptr) << c.text;
-    EXPECT_EQ(length, c.expected_length) << c.text;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), static_cast<std::size_t>(length)),
+              c.bytes)
+        << c.text;
     std::free(block);
-    std::free(exact);
   }
-  EXPECT_EQ(Base64DecodeToString("QUJDRQ="), "ABCE");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ VXWINRecentFilesList::~VXWINRecentFilesList() = default;
 
 void VXWINRecentFilesList::AddRecentFile(const std::string& path) {
   if (!m_loaded) Load();
+  // A list that exists but cannot be read now must not be replaced by this
+  // one entry.
+  if (!m_loaded) return;
   RemoveMissingFiles();
   const std::string normalized = NormalizeSlashes(path);
   RemoveEntry(normalized);

@@ -25,7 +25,8 @@ class VXWINRecentFilesList {
 
   // Puts the path ("\\" turned into "/") at the front, removing one earlier
   // equal entry, prunes missing files, cuts to the maximum and saves. A path
-  // whose file does not exist does not stay.
+  // whose file does not exist does not stay. Nothing changes while the list
+  // cannot be loaded (see Load).
   void AddRecentFile(const std::string& path);
   // Reads the file, prunes, cuts to the maximum and saves, so a damaged or
   // missing file is rewritten from the list in memory. A file that exists

@@ -135,21 +135,45 @@ TEST_F(RecentFilesListTest, ClearBeforeLoadingWritesAnEmptyList) {
   EXPECT_TRUE(other.GetRecentFiles().empty());
 }
 
+TEST_F(RecentFilesListTest, SaveThatCannotReplaceTheFileLeavesItWhole) {
+  const std::string a = Document("A.vexa");
+  VXWINRecentFilesList list;
+  list.AddRecentFile(a);
+  const std::string saved = ListXml({a});
+  ASSERT_EQ(ListText(), saved);
+  // Others may read and write the file but not replace it: a save that
+  // truncated and rewrote it in place would get through.
+  HANDLE holder = CreateFileW(Utf8ToWide(ListFile()).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  list.Clear();
+  CloseHandle(holder);
+  EXPECT_EQ(ListText(), saved);
+}
+
 TEST_F(RecentFilesListTest, LockedFileIsNeitherReadNorOverwritten) {
   const std::string a = Document("A.vexa");
+  const std::string b = Document("B.vexa");
   const std::string saved = ListXml({a});
   ASSERT_TRUE(g_fileSystem->WriteTextFile(ListFile(), saved));
 
   VXWINRecentFilesList list;
+  int told = 0;
+  list.m_observers["w"] = [&told] { ++told; };
   // Like a scanner that bars reading but would let the file be replaced.
   HANDLE lock = CreateFileW(Utf8ToWide(ListFile()).c_str(), GENERIC_READ, FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(list.GetRecentFiles().empty());
+  list.AddRecentFile(b);
   CloseHandle(lock);
   EXPECT_EQ(ListText(), saved);
+  EXPECT_EQ(told, 0);
 
   EXPECT_EQ(list.GetRecentFiles(), std::vector<std::string>{a});
+  list.AddRecentFile(b);
+  EXPECT_EQ(list.GetRecentFiles(), (std::vector<std::string>{b, a}));
 }
 
 }  // namespace

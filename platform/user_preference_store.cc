@@ -273,7 +273,11 @@ std::string ExtractExampleFile(const std::string& name) {
   if (!IsListedExample(name, services.listEmbeddedArchiveEntries(archive))) return "";
 
   const std::string folder = g_fileSystem->UserDataDirectory() + "/Examples";
-  if (!g_fileSystem->IsDirectory(folder)) g_fileSystem->CreateDirectories(folder);
+  try {
+    if (!g_fileSystem->IsDirectory(folder)) g_fileSystem->CreateDirectories(folder);
+  } catch (const std::filesystem::filesystem_error&) {
+    return "";
+  }
   const std::string destination = JoinPath(folder, name);
   // The extractor empties its target first; only a whole copy may replace
   // the example the user already has.

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <json/reader.h>
@@ -132,6 +134,22 @@ TEST_F(UserPreferenceStoreTest, SaveWritesTheStyledFileAndTellsObserversInOrder)
   EXPECT_EQ(told, (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(UserPreferenceStoreTest, SaveThatCannotReplaceTheFileLeavesItWhole) {
+  WritePreferences("{\"skin\": \"Dark\"}");
+  const int* saves = CountSaves();
+  // Others may read and write the file but not replace it: a save that
+  // truncated and rewrote it in place would get through.
+  HANDLE holder = CreateFileW(Utf8ToWide(files_ / "preferences.json").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  store_.SetString("skin", "Light");
+  CloseHandle(holder);
+  EXPECT_EQ(*saves, 1);
+  EXPECT_EQ(PreferencesText(), "{\"skin\": \"Dark\"}");
+  EXPECT_EQ(store_.GetPreferences()["skin"], "Dark");
+}
+
 TEST_F(UserPreferenceStoreTest, SetStringRoundTripsThroughTheFile) {
   const int* saves = CountSaves();
   store_.SetString("editorVersion", "3.2.1");
@@ -145,6 +163,24 @@ TEST_F(UserPreferenceStoreTest, SetStringRoundTripsThroughTheFile) {
   EXPECT_EQ(store_.GetPreferences()["editorVersion"], "3.2.1");
   WritePreferences("{\"editorVersion\": \"4.0.0\"}");
   EXPECT_EQ(store_.GetPreferences()["editorVersion"], "3.2.1") << "cached until the next save";
+}
+
+// The update check reads the preferences on its own thread while the UI
+// thread saves.
+TEST_F(UserPreferenceStoreTest, ReadsFromAnotherThreadWhileSaving) {
+  std::atomic<bool> done{false};
+  std::atomic<int> incomplete{0};
+  std::thread reader([&] {
+    while (!done) {
+      const Json::Value preferences = store_.GetPreferences();
+      if (preferences.size() < 11 || preferences["thousandsSeparator"] != "Comma") ++incomplete;
+    }
+  });
+  for (int i = 0; i < 20; ++i) store_.SetString("editorVersion", std::to_string(i));
+  done = true;
+  reader.join();
+  EXPECT_EQ(incomplete, 0);
+  EXPECT_EQ(store_.GetPreferences()["editorVersion"], "19");
 }
 
 TEST_F(UserPreferenceStoreTest, UnlistedKeyThrowsAndWritesNothing) {
@@ -351,6 +387,11 @@ TEST_F(StoreWithServicesTest, ExtractExampleFileWritesOnlyListedExamplesWhole) {
   extractSucceeds_ = true;
   EXPECT_EQ(ExtractExampleFile("Story.vexa"), destination);
   EXPECT_EQ(g_fileSystem->ReadTextFile(destination, &ok), "example Story.vexa");
+
+  ASSERT_TRUE(g_fileSystem->RemoveItem(destination));
+  ASSERT_TRUE(g_fileSystem->RemoveItem(files_ / "Examples"));
+  ASSERT_TRUE(g_fileSystem->WriteTextFile(files_ / "Examples", "a file in the way"));
+  EXPECT_EQ(ExtractExampleFile("Story.vexa"), "");
 
   calls_.clear();
   for (const char* name : {"index.html", "Other.vexa", "../Story.vexa", "a/Story.vexa",

@@ -98,8 +98,11 @@ TEST_F(XmlFileTest, SaveReplacesAnExistingFileAndLeavesNoTemporaryFile) {
 
 TEST_F(XmlFileTest, FailedSaveKeepsTheOldFile) {
   WriteBytes("a.xml", "old");
-  HANDLE lock = CreateFileW(Utf8ToWide(PathOf("a.xml")).c_str(), GENERIC_READ, 0, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Others may read and write the file but not replace it: a save that
+  // truncated and rewrote it in place would get through.
+  HANDLE lock = CreateFileW(Utf8ToWide(PathOf("a.xml")).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   PLXmlDocument document(PLXmlElement::Create("r"));
   XmlError error;
