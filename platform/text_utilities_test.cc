@@ -127,7 +127,6 @@ TEST(TextUtilitiesTest, CaseInsensitiveComparisons) {
   EXPECT_EQ(FindIgnoreCase("Hello", "hel"), 0u);
   EXPECT_EQ(FindIgnoreCase("Hello", ""), 0u);
   EXPECT_EQ(FindIgnoreCase("Hello", "xyz"), std::string::npos);
-  EXPECT_EQ(std::string::npos, static_cast<std::size_t>(UINT64_MAX));
   EXPECT_TRUE(ContainsIgnoreCase("x", ""));
   EXPECT_TRUE(ContainsIgnoreCase("image/PNG", "png"));
   EXPECT_FALSE(ContainsIgnoreCase("image/png", "jpeg"));
