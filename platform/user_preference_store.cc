@@ -111,9 +111,11 @@ Json::Value UserPreferenceStore::GetPreferences() {
 }
 
 void UserPreferenceStore::Save(const Json::Value& root) {
-  g_fileSystem->WriteTextFile(FilePath(), StyledJsonText(root));
   {
+    // A load on another thread holds the file open, and a file open for
+    // reading cannot be replaced.
     std::lock_guard<std::mutex> hold(m_lock);
+    g_fileSystem->WriteTextFile(FilePath(), StyledJsonText(root));
     m_loaded = false;
   }
   for (const auto& observer : m_preferenceObservers) observer.second();

@@ -183,6 +183,40 @@ TEST_F(UserPreferenceStoreTest, ReadsFromAnotherThreadWhileSaving) {
   EXPECT_EQ(store_.GetPreferences()["editorVersion"], "19");
 }
 
+// Reads that keep the file open a while, like a slow disk does.
+class SlowReadingUserData : public ScratchUserDataFileSystem {
+ public:
+  std::string ReadTextFile(const std::string& path, bool* ok) override {
+    const std::ifstream held(std::filesystem::path(Utf8ToWide(path)), std::ios::binary);
+    Sleep(5);
+    return ScratchUserDataFileSystem::ReadTextFile(path, ok);
+  }
+};
+
+// A load on the update check's thread holds the file open, and a file open
+// for reading cannot be replaced: no save may run into such a load.
+TEST(UserPreferenceStoreThreadsTest, SavesWhileAnotherThreadLoadsAllReachTheFile) {
+  SlowReadingUserData files;
+  UserPreferenceStore store;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done) store.GetPreferences();
+  });
+  int lost = 0;
+  for (int i = 0; i < 20; ++i) {
+    Json::Value root;
+    root["editorVersion"] = std::to_string(i);
+    store.Save(root);
+    bool ok = false;
+    const std::string text =
+        files.ScratchUserDataFileSystem::ReadTextFile(files / "preferences.json", &ok);
+    if (ParseJsonText(text)["editorVersion"] != std::to_string(i)) ++lost;
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(lost, 0);
+}
+
 TEST_F(UserPreferenceStoreTest, UnlistedKeyThrowsAndWritesNothing) {
   const int* saves = CountSaves();
   try {
