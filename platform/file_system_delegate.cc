@@ -1,6 +1,8 @@
 #include "platform/file_system_delegate.h"
 
 #include <algorithm>
+#include <exception>
+#include <fstream>
 
 #include "platform/file_replace.h"
 #include "platform/rich_text.h"
@@ -61,16 +63,30 @@ IndexedArchiveData VXFileSystemDelegate::ReadBinaryFile(const std::string& path,
   return data;
 }
 
+namespace {
+
+// A damaged RTF file (a bad escape, a number out of range) is a failed read,
+// not an exception out of the delegate.
+std::string ReadRtf(std::ifstream stream, bool compact, bool* ok) {
+  *ok = false;
+  if (!stream) return std::string();
+  try {
+    std::string text = RtfToPlainText(stream, compact);
+    *ok = true;
+    return text;
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+}  // namespace
+
 std::string VXFileSystemDelegate::ReadRtfAsPlainText(const std::string& path, bool* ok) {
-  std::ifstream stream = OpenInputStream(path);
-  *ok = static_cast<bool>(stream);
-  return *ok ? RtfToPlainText(stream, false) : std::string();
+  return ReadRtf(OpenInputStream(path), false, ok);
 }
 
 std::string VXFileSystemDelegate::ReadRtfAsPlainTextCompact(const std::string& path, bool* ok) {
-  std::ifstream stream = OpenInputStream(path);
-  *ok = static_cast<bool>(stream);
-  return *ok ? RtfToPlainText(stream, true) : std::string();
+  return ReadRtf(OpenInputStream(path), true, ok);
 }
 
 bool VXFileSystemDelegate::WriteTextFile(const std::string& path, const std::string& text) {

@@ -123,7 +123,8 @@ class VXFileSystemDelegate {
   virtual IndexedArchiveData ReadBinaryFile(const std::string& path, bool* ok);
   // True when both files can be read and hold the same bytes.
   virtual bool FilesEqual(const std::string& a, const std::string& b) = 0;
-  // An RTF file as plain UTF-8 text, in full or compact form.
+  // An RTF file as plain UTF-8 text, in full or compact form; a file that
+  // cannot be opened or converted gives "" with *ok false.
   virtual std::string ReadRtfAsPlainText(const std::string& path, bool* ok);
   virtual std::string ReadRtfAsPlainTextCompact(const std::string& path, bool* ok);
   // Replace the file as a whole: the new bytes go to a temporary file beside

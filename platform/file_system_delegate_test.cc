@@ -112,6 +112,16 @@ TEST_F(WholeFileTest, ReadRtfAsPlainText) {
   EXPECT_TRUE(ok);
   EXPECT_EQ("Chapter One\nSecond line", fs_.ReadRtfAsPlainText(folder_ / "title.rtf", &ok));
   EXPECT_TRUE(ok);
+  // Damaged escapes from a foreign project fail the read instead of throwing.
+  for (const char* damaged : {"{\\rtf1 bad \\'zz escape}", "{\\rtf1 \\u99999999999 big}"}) {
+    WriteRawFile(folder_ / "damaged.rtf", damaged);
+    ok = true;
+    EXPECT_EQ("", fs_.ReadRtfAsPlainTextCompact(folder_ / "damaged.rtf", &ok)) << damaged;
+    EXPECT_FALSE(ok) << damaged;
+    ok = true;
+    EXPECT_EQ("", fs_.ReadRtfAsPlainText(folder_ / "damaged.rtf", &ok)) << damaged;
+    EXPECT_FALSE(ok) << damaged;
+  }
 }
 
 TEST_F(WholeFileTest, StreamsAreByteModeAndTakeUnicodePaths) {
