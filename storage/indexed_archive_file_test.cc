@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fastlz.h"
@@ -62,6 +63,33 @@ std::string MixedArchive() {
       Block(1, {{"A1", "photo.png", "PNGDATA"}, {"B2", "notes.txt", "hello"}}, 5);
   const std::string timeline = Block(2, {{"timeline3.json", "", "{\"fileVersion\":3}"}});
   return Archive(2, {{"attachments", attachments}, {"timeline", timeline}});
+}
+
+TEST(IndexedArchiveDataRecord, CopiesShareTheBufferAndMovesLeaveNothingBehind) {
+  IndexedArchiveData original = archive_for_tests::Data("bytes", "title.txt", 3);
+  unsigned char* const bytes = original.Bytes();
+  IndexedArchiveData copy;
+  copy = original;
+  EXPECT_EQ(copy.Bytes(), bytes);
+  EXPECT_EQ(original.Bytes(), bytes);
+  EXPECT_EQ(original.buffer.use_count(), 2);
+
+  IndexedArchiveData moved;
+  moved = std::move(original);
+  EXPECT_EQ(moved.Bytes(), bytes);
+  EXPECT_EQ(moved.size, 5u);
+  EXPECT_EQ(moved.name, "title.txt");
+  EXPECT_EQ(moved.method, 3);
+  EXPECT_FALSE(original.buffer);
+  EXPECT_EQ(original.size, 0u);
+  EXPECT_EQ(original.name, "");
+  EXPECT_EQ(original.method, 0);
+
+  DestroyArchiveData(moved);
+  EXPECT_FALSE(moved.buffer);
+  EXPECT_EQ(moved.name, "");
+  EXPECT_EQ(Text(copy), "bytes");  // the copy still holds the buffer
+  EXPECT_EQ(copy.buffer.use_count(), 1);
 }
 
 TEST(IndexedArchiveFileRead, ListsEveryBlockInOrderWithAbsoluteOffsets) {
