@@ -260,6 +260,59 @@ TEST(IndexedArchiveInPlace, ALongerFileGrowsTheArchive) {
   EXPECT_EQ(Version(file.Bytes()), 2u);
 }
 
+// A file on a full disk: its bytes can be read and overwritten, but it
+// cannot grow.
+class FullDiskFile : public std::streambuf {
+ public:
+  explicit FullDiskFile(const std::string& bytes) : bytes_(bytes) { seekpos(0, kBoth); }
+  const std::string& Bytes() const { return bytes_; }
+
+ protected:
+  pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode which) override {
+    off_type base = static_cast<off_type>(bytes_.size());
+    if (dir == std::ios::beg) base = 0;
+    if (dir == std::ios::cur) base = (which & std::ios::out) ? pptr() - pbase() : gptr() - eback();
+    return seekpos(base + off, which);
+  }
+  pos_type seekpos(pos_type pos, std::ios::openmode which) override {
+    const off_type at = pos;
+    if (at < 0 || at > static_cast<off_type>(bytes_.size())) return pos_type(off_type(-1));
+    char* const begin = &bytes_[0];
+    char* const end = begin + bytes_.size();
+    if (which & std::ios::in) setg(begin, begin + at, end);
+    if (which & std::ios::out) {
+      setp(begin, end);
+      pbump(static_cast<int>(at));
+    }
+    return pos;
+  }
+
+ private:
+  static constexpr std::ios::openmode kBoth = std::ios::in | std::ios::out;
+  std::string bytes_;
+};
+
+TEST(IndexedArchiveInPlace, AWriteThatFailsIsReported) {
+  const std::string before = Archive(2, {{"timeline", Block(2, {{"timeline3.json", "", "{}"}})}});
+  const IndexedArchiveFileKey key{"timeline", "timeline3.json"};
+  struct Case {
+    std::string text;
+    bool fits;
+  } cases[] = {{"[]", true}, {std::string(3000, 'g'), false}};
+  for (const Case& c : cases) {
+    FullDiskFile file(before);
+    std::iostream stream(&file);
+    IndexedArchiveFile archive(stream);
+    EXPECT_EQ(archive.UpdateLastBlockInPlace(
+                  stream, {IndexedArchiveOperation::AddFromData(key, "", Data(c.text))}),
+              c.fits)
+        << c.text.size();
+    if (c.fits) {
+      EXPECT_EQ(ReadText(file.Bytes(), key), c.text);
+    }
+  }
+}
+
 TEST(IndexedArchiveInPlace, ARemoveLeavesAnEmptyBlockOfTheOldLength) {
   const std::string before =
       Archive(1, {{"timeline", Block(1, {{"timeline3.json", "", std::string(100, 'x')}})}});
