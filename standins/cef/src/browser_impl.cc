@@ -24,6 +24,7 @@
 namespace cefstandin {
 
 class FrameImpl;
+class RendererLink;
 
 class BrowserImpl : public CefBrowser, public CefBrowserHost {
  public:
@@ -39,6 +40,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void OnRendererGone();
   void OnGotFocus();
   void Evaluate(const std::string& code, std::function<void(bool, const std::string&)> done);
+  bool SendToRenderer(const std::string& name, CefRefPtr<CefListValue> args);
+  // The process id of this browser's renderer child; 0 when none runs.
+  DWORD RendererProcessId() const;
+  const RendererLink* renderer_link() const { return renderer_.get(); }
 
   CefRefPtr<CefClient> client() const { return client_; }
   const CefWindowInfo& window_info() const { return window_info_; }
@@ -95,7 +100,6 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
  private:
   ~BrowserImpl() override;
 
-  bool SendToRenderer(const std::string& name, CefRefPtr<CefListValue> args);
   void OnDocumentLoaded(int navigation, const ResourceResult& result);
   void RunScripts(int navigation, PageDocument document, size_t next,
                   std::vector<std::string> codes, std::string document_url);
@@ -113,6 +117,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   const HWND opener_window_;
   const bool is_popup_;
   CefRefPtr<FrameImpl> main_frame_;
+  std::shared_ptr<RendererLink> renderer_;
   HWND hwnd_ = nullptr;
   mutable std::mutex url_lock_;
   std::string url_;
@@ -202,24 +207,55 @@ BrowserImpl* FindBrowser(int id) {
   return nullptr;
 }
 
-// The one renderer all browsers share, started with the first browser.
-class RendererLink : public RendererHost::Client {
+}  // namespace
+
+// A renderer serving browsers: one per browser in a child process, as in
+// CEF; in-process renderers are limited to one, so all browsers share it.
+// The renderer is started by the first command and again after it has gone.
+class RendererLink : public RendererHost::Client,
+                     public std::enable_shared_from_this<RendererLink> {
  public:
-  static RendererLink& Get() {
-    static auto* link = new RendererLink();
-    return *link;
+  explicit RendererLink(RendererHost::Mode mode) : mode_(mode) {}
+
+  static std::shared_ptr<RendererLink> ForNewBrowser() {
+    if (g_renderer_mode == RendererHost::kChildProcess) {
+      return std::make_shared<RendererLink>(RendererHost::kChildProcess);
+    }
+    static auto* shared =
+        new std::shared_ptr<RendererLink>(std::make_shared<RendererLink>(RendererHost::kInProcess));
+    return *shared;
   }
 
   bool Send(const std::string& name, CefRefPtr<CefListValue> args) {
+    if (retired_) return false;
     if (!host_) {
-      host_ = RendererHost::Start(this, g_renderer_mode);
+      host_ = RendererHost::Start(this, mode_);
       if (!host_) return false;
-      if (!shutdown_hooked_) {
+      // The shared renderer outlives its browsers: a later CefInitialize
+      // starts a new one.
+      if (mode_ == RendererHost::kInProcess && !shutdown_hooked_) {
         shutdown_hooked_ = true;
-        AddShutdownCallback([] { Get().host_.reset(); });
+        std::shared_ptr<RendererLink> self = shared_from_this();
+        AddShutdownCallback([self] {
+          self->host_.reset();
+          self->shutdown_hooked_ = false;
+        });
       }
     }
     return host_->Send(name, args);
+  }
+
+  // A browser of this link has closed. A child renderer served only that
+  // browser: it ends now and no later command starts another.
+  void OnBrowserClosed() {
+    if (mode_ != RendererHost::kChildProcess) return;
+    retired_ = true;
+    host_.reset();
+    waiters_.clear();
+  }
+
+  DWORD ProcessId() const {
+    return host_ && host_->process() ? GetProcessId(host_->process()) : 0;
   }
 
   int AddScriptWaiter(std::function<void(bool, const std::string&)> done) {
@@ -230,6 +266,7 @@ class RendererLink : public RendererHost::Client {
   void RemoveScriptWaiter(int id) { waiters_.erase(id); }
 
   void OnRendererCommand(const std::string& name, CefRefPtr<CefListValue> args) override {
+    std::shared_ptr<RendererLink> keep = shared_from_this();
     if (name == command::kScriptResult) {
       auto found = waiters_.find(args->GetInt(0));
       if (found == waiters_.end()) return;
@@ -238,37 +275,50 @@ class RendererLink : public RendererHost::Client {
       done(args->GetBool(1), args->GetString(2).ToString());
       return;
     }
+    // A renderer speaks only for the browsers it serves.
     BrowserImpl* browser = FindBrowser(args->GetInt(0));
-    if (browser) {
-      CefRefPtr<BrowserImpl> keep(browser);
-      keep->OnRendererCommand(name, args);
+    if (browser && browser->renderer_link() == this) {
+      CefRefPtr<BrowserImpl> keep_browser(browser);
+      keep_browser->OnRendererCommand(name, args);
     }
   }
 
   void OnRendererGone() override {
     // The host is spent; the next command starts a new renderer.
-    CefPostTask(TID_UI, base::Closure([] { Get().Restart(); }));
+    std::weak_ptr<RendererLink> weak = shared_from_this();
+    CefPostTask(TID_UI, base::Closure([weak] {
+                  if (std::shared_ptr<RendererLink> link = weak.lock()) link->Restart();
+                }));
   }
 
  private:
   void Restart() {
+    if (retired_) return;
     host_.reset();
     waiters_.clear();
-    std::vector<CefRefPtr<BrowserImpl>> browsers(LiveBrowsers().begin(), LiveBrowsers().end());
+    std::vector<CefRefPtr<BrowserImpl>> browsers;
+    for (const auto& browser : LiveBrowsers()) {
+      if (browser->renderer_link() == this) browsers.push_back(browser);
+    }
     for (const auto& browser : browsers) browser->OnRendererGone();
   }
 
+  const RendererHost::Mode mode_;
   std::unique_ptr<RendererHost> host_;
+  bool retired_ = false;
   bool shutdown_hooked_ = false;
   std::map<int, std::function<void(bool, const std::string&)>> waiters_;
   int next_request_ = 1;
 };
 
+namespace {
+
 // Answers a page's alert, confirm or prompt once; a callback dropped
 // unanswered gives the default so the page never waits forever.
 class DialogCallback : public CefJSDialogCallback {
  public:
-  explicit DialogCallback(int reply_id) : reply_id_(reply_id) {}
+  DialogCallback(CefRefPtr<BrowserImpl> browser, int reply_id)
+      : browser_(browser), reply_id_(reply_id) {}
   ~DialogCallback() override { Answer(false, CefString()); }
 
   void Continue(bool success, const CefString& user_input) override {
@@ -282,9 +332,13 @@ class DialogCallback : public CefJSDialogCallback {
     reply->SetInt(0, reply_id_);
     reply->SetBool(1, success);
     reply->SetString(2, user_input);
-    CefPostTask(TID_UI, base::Closure([reply] { RendererLink::Get().Send(command::kPageReply, reply); }));
+    CefRefPtr<BrowserImpl> browser = browser_;
+    CefPostTask(TID_UI, base::Closure([browser, reply] {
+                  browser->SendToRenderer(command::kPageReply, reply);
+                }));
   }
 
+  const CefRefPtr<BrowserImpl> browser_;
   const int reply_id_;
   std::atomic<bool> answered_{false};
 
@@ -381,6 +435,7 @@ BrowserImpl::BrowserImpl(int id, const CefWindowInfo& window_info, CefRefPtr<Cef
       opener_window_(opener ? opener->GetWindowHandle() : nullptr),
       is_popup_(opener != nullptr) {
   main_frame_ = new FrameImpl(this);
+  renderer_ = RendererLink::ForNewBrowser();
 }
 
 BrowserImpl::~BrowserImpl() { main_frame_->Detach(); }
@@ -418,8 +473,10 @@ bool BrowserImpl::Open() {
 }
 
 bool BrowserImpl::SendToRenderer(const std::string& name, CefRefPtr<CefListValue> args) {
-  return RendererLink::Get().Send(name, args);
+  return renderer_->Send(name, args);
 }
+
+DWORD BrowserImpl::RendererProcessId() const { return renderer_->ProcessId(); }
 
 void BrowserImpl::Navigate(const std::string& url, bool user_gesture) {
   if (closed_) return;
@@ -552,7 +609,7 @@ void BrowserImpl::FinishLoad(int navigation, const std::string& title, int statu
 
 void BrowserImpl::Evaluate(const std::string& code,
                            std::function<void(bool, const std::string&)> done) {
-  int request_id = RendererLink::Get().AddScriptWaiter(done);
+  int request_id = renderer_->AddScriptWaiter(done);
   CefRefPtr<CefListValue> args = CefListValue::Create();
   args->SetInt(0, id_);
   args->SetInt(1, id_);
@@ -562,7 +619,7 @@ void BrowserImpl::Evaluate(const std::string& code,
   args->SetInt(5, request_id);
   // Without a renderer no answer would ever come.
   if (!SendToRenderer(command::kExecuteScript, args)) {
-    RendererLink::Get().RemoveScriptWaiter(request_id);
+    renderer_->RemoveScriptWaiter(request_id);
     done(false, "No renderer");
   }
 }
@@ -611,7 +668,7 @@ void BrowserImpl::OnRendererCommand(const std::string& name, CefRefPtr<CefListVa
 void BrowserImpl::RunDialog(CefRefPtr<CefListValue> args) {
   int reply_id = args->GetInt(2);
   auto type = static_cast<cef_jsdialog_type_t>(args->GetInt(3));
-  CefRefPtr<DialogCallback> callback(new DialogCallback(reply_id));
+  CefRefPtr<DialogCallback> callback(new DialogCallback(this, reply_id));
   CefRefPtr<CefJSDialogHandler> handler = client_ ? client_->GetJSDialogHandler() : nullptr;
   bool suppress = false;
   if (handler && handler->OnJSDialog(this, args->GetString(6), type, args->GetString(4),
@@ -647,7 +704,8 @@ void BrowserImpl::RunPageRequest(CefRefPtr<CefListValue> args) {
   origin.browser = this;
   origin.frame = main_frame_.get();
   origin.client = client_;
-  LoadResource(origin, request, [reply_id](const ResourceResult& result) {
+  CefRefPtr<BrowserImpl> self(this);
+  LoadResource(origin, request, [self, reply_id](const ResourceResult& result) {
     CefRefPtr<CefListValue> reply = CefListValue::Create();
     reply->SetInt(0, reply_id);
     reply->SetInt(1, result.error);
@@ -661,8 +719,8 @@ void BrowserImpl::RunPageRequest(CefRefPtr<CefListValue> args) {
       raw += header.first.ToString() + ": " + header.second.ToString() + "\r\n";
     }
     reply->SetString(5, raw);
-    CefPostTask(TID_UI, base::Closure([reply] {
-                  RendererLink::Get().Send(command::kPageReply, reply);
+    CefPostTask(TID_UI, base::Closure([self, reply] {
+                  self->SendToRenderer(command::kPageReply, reply);
                 }));
   });
 }
@@ -744,6 +802,7 @@ void BrowserImpl::OnWindowDestroyed() {
   CefRefPtr<CefListValue> args = CefListValue::Create();
   args->SetInt(0, id_);
   SendToRenderer(command::kBrowserDestroyed, args);
+  renderer_->OnBrowserClosed();
   if (devtools_) devtools_->CloseBrowser(true);
   CefPostTask(TID_UI, base::Closure([self] {
                 if (self->devtools_owner_) {
@@ -767,8 +826,8 @@ void FrameImpl::ExecuteJavaScript(const CefString& code, const CefString& script
   args->SetString(3, script_url);
   args->SetInt(4, start_line);
   args->SetInt(5, 0);
-  CefPostTask(TID_UI, base::Closure([args] {
-                RendererLink::Get().Send(command::kExecuteScript, args);
+  CefPostTask(TID_UI, base::Closure([browser, args] {
+                browser->SendToRenderer(command::kExecuteScript, args);
               }));
 }
 
@@ -781,8 +840,8 @@ void FrameImpl::SendProcessMessage(CefProcessId target_process,
   args->SetInt(1, id_);
   args->SetString(2, message->GetName());
   args->SetList(3, message->GetArgumentList()->Copy());
-  CefPostTask(TID_UI, base::Closure([args] {
-                RendererLink::Get().Send(command::kProcessMessage, args);
+  CefPostTask(TID_UI, base::Closure([browser, args] {
+                browser->SendToRenderer(command::kProcessMessage, args);
               }));
 }
 
@@ -881,6 +940,11 @@ BrowserImpl* Impl(CefRefPtr<CefBrowser> browser) {
 
 }  // namespace
 
+DWORD GetRendererProcessId(CefRefPtr<CefBrowser> browser) {
+  BrowserImpl* impl = Impl(browser);
+  return impl ? impl->RendererProcessId() : 0;
+}
+
 CefBrowserSettings GetBrowserSettings(CefRefPtr<CefBrowser> browser) {
   BrowserImpl* impl = Impl(browser);
   return impl ? impl->settings() : CefBrowserSettings();
@@ -932,7 +996,7 @@ void SimulateRendererCrash(CefRefPtr<CefBrowser> browser) {
   CefRefPtr<CefListValue> args = CefListValue::Create();
   args->SetInt(0, impl->GetIdentifier());
   args->SetInt(1, impl->GetIdentifier());
-  RendererLink::Get().Send(command::kReleaseContext, args);
+  impl->SendToRenderer(command::kReleaseContext, args);
   CefRefPtr<CefRequestHandler> handler =
       impl->client() ? impl->client()->GetRequestHandler() : nullptr;
   if (handler) handler->OnRenderProcessTerminated(impl, TS_PROCESS_CRASHED);

@@ -19,6 +19,10 @@ namespace cefstandin {
 // Tests without their own main() use RendererHost::kInProcess.
 void SetRendererMode(RendererHost::Mode mode);
 
+// The process id of the browser's renderer while one runs in a child
+// process; 0 otherwise.
+DWORD GetRendererProcessId(CefRefPtr<CefBrowser> browser);
+
 // Browsers between creation and OnBeforeClose, in creation order.
 std::vector<CefRefPtr<CefBrowser>> GetLiveBrowsers();
 CefBrowserSettings GetBrowserSettings(CefRefPtr<CefBrowser> browser);
