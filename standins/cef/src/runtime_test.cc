@@ -151,6 +151,21 @@ TEST_F(RuntimeTest, DoMessageLoopWorkRunsDueTasks) {
   EXPECT_EQ(runs, 1);
 }
 
+// A task that posts itself again is run once per call, so the call returns.
+void Repost(int* runs) {
+  if (++*runs < 1000)
+    CefPostTask(TID_UI, base::Bind(&Repost, runs));
+}
+
+TEST_F(RuntimeTest, DoMessageLoopWorkLeavesWhatTasksPost) {
+  int runs = 0;
+  CefPostTask(TID_UI, base::Bind(&Repost, &runs));
+  CefDoMessageLoopWork();
+  EXPECT_EQ(runs, 1);
+  CefDoMessageLoopWork();
+  EXPECT_EQ(runs, 2);
+}
+
 class Counted : public base::RefCountedThreadSafe<Counted> {
  public:
   explicit Counted(std::atomic<int>* alive) : alive_(alive) { ++*alive_; }

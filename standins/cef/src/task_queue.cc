@@ -35,6 +35,15 @@ CefRefPtr<CefTask> TaskQueue::PopDue(DWORD* wait_ms) {
   return task;
 }
 
+size_t TaskQueue::CountDue() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Clock::time_point now = Clock::now();
+  size_t count = 0;
+  for (auto it = tasks_.begin(); it != tasks_.end() && it->first.first <= now; ++it)
+    ++count;
+  return count;
+}
+
 void TaskQueue::Close() {
   std::map<Key, CefRefPtr<CefTask>> dropped;
   {

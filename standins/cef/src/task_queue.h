@@ -23,6 +23,8 @@ class TaskQueue {
   // The first task that is due, or null; `wait_ms` then gets the time until
   // the next delayed task, or INFINITE.
   CefRefPtr<CefTask> PopDue(DWORD* wait_ms);
+  // How many tasks are due now. Tasks pushed later come after them.
+  size_t CountDue();
   // Drops every task; later pushes fail.
   void Close();
   bool closed();

@@ -140,7 +140,9 @@ void UiRunner::RunOne() {
 }
 
 void UiRunner::RunDueTasks() {
-  for (;;) {
+  // Only as many as were due on entry: a task that posts another must not
+  // keep this from returning.
+  for (size_t left = queue_.CountDue(); left > 0; --left) {
     DWORD wait_ms = INFINITE;
     CefRefPtr<CefTask> task = queue_.PopDue(&wait_ms);
     if (!task)

@@ -74,7 +74,7 @@ class UiRunner : public TaskRunner {
   bool Post(CefRefPtr<CefTask> task, int64 delay_ms) override;
   DWORD thread_id() const override { return thread_id_; }
 
-  // Runs the tasks that are due now; on the UI thread.
+  // Runs the tasks that are due now, not those they post; on the UI thread.
   void RunDueTasks();
   // Any thread.
   void QuitMessageLoop();
