@@ -21,6 +21,17 @@ std::string DatePart(const DateTime& record, const char* separator) {
          separator;
 }
 
+DateTime FromCalendar(const struct tm& fields) {
+  DateTime record;
+  record.year = fields.tm_year + 1900;
+  record.month = fields.tm_mon + 1;
+  record.day = fields.tm_mday;
+  record.hour = fields.tm_hour;
+  record.minute = fields.tm_min;
+  record.second = fields.tm_sec;
+  return record;
+}
+
 }  // namespace
 
 std::int32_t LocalUtcOffsetSeconds() {
@@ -33,18 +44,16 @@ std::int32_t LocalUtcOffsetSeconds() {
 }
 
 DateTime DateTime::Now() {
-  __time64_t now = _time64(nullptr);
-  struct tm local = {};
-  _localtime64_s(&local, &now);
-  DateTime record;
-  record.year = local.tm_year + 1900;
-  record.month = local.tm_mon + 1;
-  record.day = local.tm_mday;
-  record.hour = local.tm_hour;
-  record.minute = local.tm_min;
-  record.second = local.tm_sec;
+  DateTime record = FromLocalTime(_time64(nullptr));
   record.utcOffsetSeconds = LocalUtcOffsetSeconds();
   return record;
+}
+
+DateTime DateTime::FromLocalTime(std::int64_t seconds) {
+  const __time64_t moment = seconds;
+  struct tm local = {};
+  if (_localtime64_s(&local, &moment) != 0) return DateTime();
+  return FromCalendar(local);
 }
 
 DateTime DateTime::Parse(const std::string& text) {
@@ -89,17 +98,10 @@ DateTime DateTime::StartOfWeek(const DateTime& record) {
   __time64_t start = static_cast<__time64_t>(t - w * 86400 - record.hour * std::int64_t{3600} -
                                              record.minute * std::int64_t{60} - record.second);
   struct tm utc = {};
-  DateTime result;
   if (_gmtime64_s(&utc, &start) != 0) {
-    return result;
+    return DateTime();
   }
-  result.year = utc.tm_year + 1900;
-  result.month = utc.tm_mon + 1;
-  result.day = utc.tm_mday;
-  result.hour = utc.tm_hour;
-  result.minute = utc.tm_min;
-  result.second = utc.tm_sec;
-  return result;
+  return FromCalendar(utc);
 }
 
 std::string DateTime::FormatWithZone(const DateTime& record) {

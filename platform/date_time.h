@@ -29,6 +29,11 @@ struct DateTime {
   // The current local time with utcOffsetSeconds = LocalUtcOffsetSeconds().
   static DateTime Now();
 
+  // The local calendar fields of a moment given in seconds since 1970-01-01
+  // 00:00 UTC (utcOffsetSeconds 0); all zero when the runtime cannot break the
+  // moment down.
+  static DateTime FromLocalTime(std::int64_t seconds);
+
   // The first six numbers of a text cut at "-", ":", " " and "." (empty pieces
   // dropped); all zero with fewer than six pieces; utcOffsetSeconds 0.
   // Throws std::invalid_argument when one of the first six pieces holds no

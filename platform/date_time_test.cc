@@ -112,6 +112,14 @@ TEST_F(DateTimeTest, ToTimeTInZoneOfPlusTen) {
   EXPECT_EQ(DateTime::ToTimeT(Make(2024, 1, 5, 19, 3, 7)), 1704445387);
 }
 
+TEST_F(DateTimeTest, FromLocalTimeIsTheLocalBreakdown) {
+  SetZone("ABC-10");
+  const DateTime local = DateTime::FromLocalTime(1704445387);
+  EXPECT_EQ(DateTime::Format(local), "2024-01-05-19-03-07");
+  EXPECT_EQ(local.utcOffsetSeconds, 0);
+  EXPECT_EQ(DateTime::Format(DateTime::FromLocalTime(-1LL << 40)), "0-00-00-00-00-00");
+}
+
 // Two records, January and July, converted at the same moment use the same
 // daylight-saving flag (that of the moment): their distance is whole days.
 TEST_F(DateTimeTest, ToTimeTUsesTheCurrentDaylightSavingFlag) {

@@ -1,6 +1,5 @@
 #include "storage/backup_manager.h"
 
-#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <tuple>
@@ -25,17 +24,7 @@ auto Fields(const DateTime& date) {
 
 // The file's last write as local calendar time to the second.
 DateTime LocalModificationTime(const std::string& path) {
-  const __time64_t seconds = g_fileSystem->LastWriteTime(path);
-  std::tm local{};
-  DateTime date;
-  if (_localtime64_s(&local, &seconds) != 0) return date;
-  date.year = local.tm_year + 1900;
-  date.month = local.tm_mon + 1;
-  date.day = local.tm_mday;
-  date.hour = local.tm_hour;
-  date.minute = local.tm_min;
-  date.second = local.tm_sec;
-  return date;
+  return DateTime::FromLocalTime(g_fileSystem->LastWriteTime(path));
 }
 
 }  // namespace
