@@ -754,7 +754,9 @@ void BrowserImpl::CloseBrowser(bool force_close) {
 }
 
 bool BrowserImpl::TryCloseBrowser() {
-  if (closed_) return true;
+  // There is no unload step: once DoClose has run the close is accepted, and
+  // the top-level window's next close notification may let it go.
+  if (closed_ || close_requested_) return true;
   CloseBrowser(false);
   return false;
 }

@@ -494,6 +494,35 @@ TEST_F(BrowserTest, CloseRunsDoCloseThenWmCloseThenOnBeforeCloseOnce) {
   EXPECT_TRUE(cefstandin::GetLiveBrowsers().empty());
 }
 
+// The top-level close handler of CEF's usage notes: cancel while
+// TryCloseBrowser says the close is pending, destroy once it allows it.
+LRESULT CALLBACK TryCloseProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CLOSE) {
+    g_log.Add("wm-close");
+    auto* client = reinterpret_cast<TestClient*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    bool allowed = client->browser->GetHost()->TryCloseBrowser();
+    g_log.Add(allowed ? "try-close true" : "try-close false");
+    if (allowed) DestroyWindow(hwnd);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+TEST_F(BrowserTest, TryCloseBrowserLetsTheTopLevelWindowGoOnTheSecondNotification) {
+  CreateBrowser("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  SetWindowLongPtrW(top_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TryCloseProc));
+  g_log.Clear();
+  PostMessageW(top_, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor("before-close"));
+  auto events = g_log.events();
+  events.erase(std::remove(events.begin(), events.end(), "context-released"), events.end());
+  EXPECT_EQ((std::vector<std::string>{"wm-close", "do-close", "try-close false", "wm-close",
+                                      "try-close true", "before-close"}),
+            events);
+  EXPECT_FALSE(IsWindow(top_));
+}
+
 TEST_F(BrowserTest, ForcedCloseSkipsDoClose) {
   CreateBrowser("vxtest://site/plain.html");
   ASSERT_TRUE(WaitFor("loaded"));
