@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -312,6 +313,14 @@ class RendererLink : public RendererHost::Client,
 };
 
 namespace {
+
+// CEF lets browser methods be called on any thread, but windows and handler
+// calls belong to the UI thread: elsewhere the call is posted there.
+bool PostedToUi(CefRefPtr<BrowserImpl> browser, std::function<void(BrowserImpl*)> call) {
+  if (CefCurrentlyOn(TID_UI)) return false;
+  CefPostTask(TID_UI, base::Closure([browser, call] { call(browser.get()); }));
+  return true;
+}
 
 // Answers a page's alert, confirm or prompt once; a callback dropped
 // unanswered gives the default so the page never waits forever.
@@ -625,11 +634,13 @@ void BrowserImpl::Evaluate(const std::string& code,
 }
 
 void BrowserImpl::Reload() {
+  if (PostedToUi(this, [](BrowserImpl* browser) { browser->Reload(); })) return;
   std::string current = url();
   if (!current.empty()) Navigate(current, false);
 }
 
 void BrowserImpl::StopLoad() {
+  if (PostedToUi(this, [](BrowserImpl* browser) { browser->StopLoad(); })) return;
   if (!loading_) return;
   ++navigation_;
   FailLoad(ERR_ABORTED, url());
@@ -737,6 +748,9 @@ void BrowserImpl::OnRendererGone() {
 }
 
 void BrowserImpl::CloseBrowser(bool force_close) {
+  if (PostedToUi(this, [force_close](BrowserImpl* browser) { browser->CloseBrowser(force_close); })) {
+    return;
+  }
   if (closed_ || !hwnd_) return;
   if (force_close) {
     DestroyWindow(hwnd_);
@@ -762,6 +776,7 @@ bool BrowserImpl::TryCloseBrowser() {
 }
 
 void BrowserImpl::SetFocus(bool focus) {
+  if (PostedToUi(this, [focus](BrowserImpl* browser) { browser->SetFocus(focus); })) return;
   if (!focus || !hwnd_) return;
   CefRefPtr<CefFocusHandler> handler = client_ ? client_->GetFocusHandler() : nullptr;
   if (handler && handler->OnSetFocus(this, FOCUS_SOURCE_SYSTEM)) return;
@@ -774,7 +789,12 @@ void BrowserImpl::OnGotFocus() {
 }
 
 void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
-                               const CefBrowserSettings& settings, const CefPoint&) {
+                               const CefBrowserSettings& settings, const CefPoint& point) {
+  if (PostedToUi(this, [windowInfo, client, settings, point](BrowserImpl* browser) {
+        browser->ShowDevTools(windowInfo, client, settings, point);
+      })) {
+    return;
+  }
   if (devtools_) {
     devtools_->SetFocus(true);
     return;
@@ -788,6 +808,7 @@ void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefCli
 }
 
 void BrowserImpl::CloseDevTools() {
+  if (PostedToUi(this, [](BrowserImpl* browser) { browser->CloseDevTools(); })) return;
   if (devtools_) devtools_->CloseBrowser(true);
 }
 

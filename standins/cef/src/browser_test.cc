@@ -253,7 +253,7 @@ class TestClient : public CefClient,
                       CefRefPtr<CefRequest> request,
                       bool user_gesture, bool) override {
     g_log.Add("before-browse " + request->GetURL().ToString() +
-              (user_gesture ? " gesture" : ""));
+              (user_gesture ? " gesture" : "") + (CefCurrentlyOn(TID_UI) ? "" : " off ui"));
     router->OnBeforeBrowse(browser_arg, frame_arg);
     return request->GetURL().ToString().find("blocked") != std::string::npos;
   }
@@ -532,6 +532,22 @@ TEST_F(BrowserTest, ForcedCloseSkipsDoClose) {
   EXPECT_FALSE(g_log.Has("do-close"));
   EXPECT_FALSE(g_log.Has("wm-close"));
   EXPECT_TRUE(IsWindow(top_));
+}
+
+TEST_F(BrowserTest, BrowserMethodsCalledOnAnotherThreadRunOnTheUiThread) {
+  CreateBrowser("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  CefRefPtr<CefBrowser> browser = client_->browser;
+  g_log.Clear();
+  std::thread([browser] { browser->Reload(); }).join();
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_TRUE(g_log.Has("before-browse vxtest://site/plain.html"));
+
+  HWND hwnd = browser->GetHost()->GetWindowHandle();
+  g_log.Clear();
+  std::thread([browser] { browser->GetHost()->CloseBrowser(true); }).join();
+  ASSERT_TRUE(WaitFor("before-close"));
+  EXPECT_FALSE(IsWindow(hwnd));
 }
 
 // Keeps no reference to its browser.
