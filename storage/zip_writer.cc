@@ -20,6 +20,7 @@ constexpr std::uint16_t kVersionNeeded = 20;
 constexpr std::uint16_t kFlagMaximumCompression = 2;
 constexpr int kDeflateLevel = 8;
 constexpr std::size_t kMaxNameBytes = 259;
+constexpr std::size_t kMaxEntries = 0xFFFF;
 constexpr std::size_t kLocalExtraSize = 17;
 constexpr std::size_t kCentralExtraSize = 9;
 // 1980-01-01 00:00, the earliest stamp the DOS format holds.
@@ -305,6 +306,8 @@ int ZipWriter::Close(ZipHandle* handle) {
 int ZipWriter::Add(const std::string& name, const std::wstring& sourcePath) {
   if (_error) return kZipPreviousError;
   if (name.empty() || name.size() > kMaxNameBytes) return kZipBadArguments;
+  // The end record counts entries in 16 bits; one more would wrap the count.
+  if (_entries.size() >= kMaxEntries) return kZipBadArguments;
 
   Entry entry;
   entry.name = name;

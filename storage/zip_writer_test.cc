@@ -309,6 +309,24 @@ TEST_F(ZipWriterTest, SourcesOfFourGibibytesAreRefused) {
   EXPECT_EQ(ReadTestFile(_folder / L"out.zip").size(), kZipEndRecordSize);
 }
 
+TEST_F(ZipWriterTest, EntriesPastWhatTheEndRecordCountsAreRefused) {
+  const std::wstring source = Source(L"empty.gz", "");
+  ZipHandle* zip = ZipWriter::Create(_folder / L"out.zip");
+  ASSERT_NE(zip, nullptr);
+  int added = 0;
+  for (int i = 0; i < 0xFFFF; ++i) {
+    if (ZipWriter::AddItem(zip, std::to_wstring(i) + L".gz", source) == kZipOk) ++added;
+  }
+  EXPECT_EQ(added, 0xFFFF);
+  EXPECT_EQ(ZipWriter::AddItem(zip, L"one-more.gz", source), 0x10000);
+  EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
+  const std::string bytes = ReadTestFile(_folder / L"out.zip");
+  ASSERT_GE(bytes.size(), kZipEndRecordSize);
+  const std::string end = bytes.substr(bytes.size() - kZipEndRecordSize);
+  EXPECT_EQ(end.substr(8, 4), Le16(0xFFFF) + Le16(0xFFFF));
+  EXPECT_EQ(bytes.find("one-more"), std::string::npos);
+}
+
 TEST_F(ZipWriterTest, ExternalAttributesCarryModeAndWindowsBits) {
   std::string marked(100, '\0');
   marked[0] = '\xAD';
