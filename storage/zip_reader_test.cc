@@ -408,4 +408,73 @@ TEST_F(ZipReaderTest, HostileNamesWriteNothing) {
             (std::set<std::wstring>{L"archive.zip", L"target", L"target/ok.txt"}));
 }
 
+// Counts, offsets and sizes of a crafted archive point anywhere; each case
+// must fail cleanly, and no item may write more than its claimed size or
+// anything outside the target.
+TEST_F(ZipReaderTest, HostileLayoutsFailWithoutHarm) {
+  // One stored item "a.txt" = "hello": local header at 0, data at 35,
+  // central header at 40, end record at 91.
+  const std::string one = BuildArchive({{"a.txt", "hello"}});
+  auto patched = [&one](std::size_t at, std::uint32_t value) {
+    std::string bytes = one;
+    bytes.replace(at, 4, Le32(value));
+    return bytes;
+  };
+  auto bothSizes = [&](std::size_t field, std::uint32_t value) {
+    std::string bytes = patched(field - 2, value);
+    bytes.replace(40 + field, 4, Le32(value));
+    return bytes;
+  };
+  std::string manyItems = one;
+  manyItems.replace(91 + 8, 4, Le16(0xFFFF) + Le16(0xFFFF));
+  std::string longName = one;
+  longName.replace(40 + 28, 2, Le16(0xFFFF));
+  std::string shared = BuildArchive({{"a.txt", "hello"}, {"b.txt", "bye!!"}});
+  shared.replace(80 + 51 + 42, 4, Le32(0));  // the second header names the first's data
+  // 4 MiB of zeros deflate to a few KiB; the directory claims 1,000 bytes.
+  std::string bomb = BuildArchive({{"bomb.txt", std::string(4 << 20, '\0'), 0, true}});
+  const std::size_t bombCentral = bomb.size() - 22 - 46 - 8;
+  bomb.replace(22, 4, Le32(1000));
+  bomb.replace(bombCentral + 24, 4, Le32(1000));
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int open;
+    std::vector<int> items;
+  };
+  const std::vector<Case> cases = {
+      {"count beyond the directory", manyItems, kZipOk, {kZipOk, 0x700, 0x700}},
+      {"directory offset past the end", patched(91 + 16, 0xFFFFFF00), -103, {}},
+      {"directory size past the end", patched(91 + 12, 0x7FFFFFFF), -103, {}},
+      {"name running past the end", longName, -1, {}},
+      {"local header past the end", patched(40 + 42, 0x7FFFFFF0), kZipOk, {0x700}},
+      {"compressed size past the end", bothSizes(20, 0xFFFFFFF0), kZipOk, {0x400}},
+      {"uncompressed size beyond the data", bothSizes(24, 0x7FFFFFF0), kZipOk, {0x700}},
+      {"items sharing data", shared, kZipOk, {kZipOk, 0x700}},
+      {"deflate bomb", bomb, kZipOk, {0x700}}};
+  for (const Case& hostile : cases) {
+    SCOPED_TRACE(hostile.what);
+    ASSERT_EQ(Open(hostile.bytes), hostile.open);
+    if (hostile.open != kZipOk) continue;
+    std::vector<int> results;
+    for (std::size_t i = 0; i < hostile.items.size(); ++i) {
+      ZipItemRecord record;
+      const int info = ZipReader::GetItemInfo(_zip, static_cast<int>(i), &record);
+      results.push_back(info != kZipOk ? info
+                                       : _reader->ExtractItem(static_cast<int>(i), record.name));
+    }
+    EXPECT_EQ(results, hostile.items);
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(_target, ignored)) {
+      EXPECT_LE(entry.file_size(ignored), 1000u) << entry.path();
+    }
+    ZipReader::Close(_zip);
+    _zip = nullptr;
+    std::filesystem::remove_all(_target);
+    CreateDirectoryW(_target.c_str(), nullptr);
+  }
+  EXPECT_EQ(Listing(_folder.path()), (std::set<std::wstring>{L"archive.zip", L"target"}));
+}
+
 }  // namespace
