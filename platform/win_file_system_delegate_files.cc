@@ -227,8 +227,11 @@ std::string VXWINFileSystemDelegate::AbsolutePath(const std::string& folder, con
     } else {
       combined = base / part;
     }
+    // The shell writes past its buffer for longer input instead of failing.
+    const std::wstring text = combined.wstring();
+    if (text.size() >= MAX_PATH) return std::string();
     wchar_t buffer[MAX_PATH] = {};
-    if (!PathCanonicalizeW(buffer, combined.wstring().c_str())) return std::string();
+    if (!PathCanonicalizeW(buffer, text.c_str())) return std::string();
     return WithSlashes(buffer);
   } catch (const std::exception&) {
     return std::string();

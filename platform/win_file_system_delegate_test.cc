@@ -58,6 +58,57 @@ bool CreateJunction(const std::string& link, const std::string& target) {
   return ok != 0;
 }
 
+// The Unix name of a folder under Wine; empty elsewhere.
+std::string UnixPath(const std::string& folder) {
+  using UnixName = char*(CDECL*)(const wchar_t*);
+  const auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  char* name = unixName ? unixName(Utf8ToWide(folder).c_str()) : nullptr;
+  const std::string result = name ? name : "";
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+
+// Runs the Unix program "/bin/" + program under Wine, which starts programs
+// named by their Z: path but cannot wait for them; true once path has come
+// (exists) or gone.
+bool RunUnixProgram(const std::string& program, const std::string& arguments, const std::string& path,
+                    bool exists) {
+  std::wstring command = Utf8ToWide(program + " " + arguments);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(Utf8ToWide("Z:\\bin\\" + program).c_str(), &command[0], nullptr, nullptr, FALSE, 0,
+                      nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int tries = 0; tries < 100; ++tries) {
+    if ((GetFileAttributesW(Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES) == exists) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+// The quoted Unix name of path, whose folder must exist.
+std::string QuotedUnixPath(const std::string& path) {
+  return "\"" + UnixPath(PathParent(path)) + "/" + PathFileName(path) + "\"";
+}
+
+// Makes link a Unix symbolic link to target under Wine, which cannot make
+// junctions but shows such a link to a folder as a folder reparse point.
+bool CreateUnixLink(const std::string& link, const std::string& target) {
+  if (UnixPath(target).empty()) return false;
+  return RunUnixProgram("ln", "-s \"" + UnixPath(target) + "\" " + QuotedUnixPath(link), link, true) &&
+         (GetFileAttributesW(Utf8ToWide(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Wine's own removal of such a link goes through to the folder it names.
+void RemoveUnixLink(const std::string& link) {
+  RunUnixProgram("rm", QuotedUnixPath(link), link, false);
+}
+
 class WinFileSystemDelegateTest : public testing::Test {
  protected:
   std::string Make(const std::string& name, const std::string& bytes = "x") {
@@ -252,6 +303,21 @@ TEST_F(WinFileSystemDelegateTest, RemoveDirectoryRecursivelyLeavesJunctionTarget
   EXPECT_EQ("keep", ReadRawFile(outside / "precious.txt"));
 }
 
+TEST_F(WinFileSystemDelegateTest, RemoveDirectoryRecursivelyLeavesLinkedFolderContentsAlone) {
+  ScratchFolder outside;
+  WriteRawFile(outside / "precious.txt", "keep");
+  MakeFolder("tree");
+  Make("tree/own.txt");
+  if (!CreateUnixLink(folder_ / "tree/link", outside.Path())) GTEST_SKIP() << "no Unix links on this system";
+  ASSERT_EQ("keep", ReadRawFile(folder_ / "tree/link/precious.txt"));
+  EXPECT_THAT(delegate_.ListDirectory(folder_ / "tree", {}, true),
+              UnorderedElementsAre(folder_ / "tree/link", folder_ / "tree/own.txt"));
+  delegate_.RemoveDirectoryRecursively(folder_ / "tree");
+  EXPECT_FALSE(delegate_.Exists(folder_ / "tree/own.txt"));
+  EXPECT_EQ("keep", ReadRawFile(outside / "precious.txt"));
+  RemoveUnixLink(folder_ / "tree/link");
+}
+
 TEST_F(WinFileSystemDelegateTest, ExistsAndIsDirectory) {
   const std::string file = Make("file.txt");
   EXPECT_TRUE(delegate_.Exists(file));
@@ -322,6 +388,13 @@ TEST_F(WinFileSystemDelegateTest, AbsolutePath) {
     EXPECT_EQ(c.folder[0] ? c.path : c.relative, delegate_.AbsolutePath(c.folder, c.relative))
         << c.folder << " " << c.relative;
   }
+}
+
+TEST_F(WinFileSystemDelegateTest, AbsolutePathTooLongForTheShellIsEmpty) {
+  const std::string name(MAX_PATH - 15, 'a');
+  EXPECT_EQ("C:/docs/" + name + ".png", delegate_.AbsolutePath("C:/docs", name + ".png"));
+  EXPECT_EQ("", delegate_.AbsolutePath("C:/docs", name + "aaaaaaa.png"));
+  EXPECT_EQ("", delegate_.AbsolutePath("C:/docs", std::string(600, 'a') + "/x.png"));
 }
 
 TEST_F(WinFileSystemDelegateTest, RelativeAndAbsolutePathRoundTrip) {
