@@ -27,7 +27,8 @@ class ZipWriter {
   static ZipHandle* Create(const std::wstring& path);
   // Appends the file source under name ("\\" becomes "/"). A failed add
   // leaves no entry; bytes it already wrote stay unlisted in the archive.
-  // Sources of 4 GiB or more and names over 259 bytes are refused (0x10000).
+  // Sources of 4 GiB or more, names over 259 bytes and entries past 65,535
+  // are refused (0x10000).
   static int AddItem(ZipHandle* handle, const std::wstring& name, const std::wstring& source);
   // Writes the central directory and end record, closes the file and frees
   // the handle.
