@@ -239,6 +239,20 @@ TEST_F(WinFileSystemDelegateTest, MoveItem) {
   EXPECT_FALSE(delegate_.MoveItem(folder_ / "missing", folder_ / "elsewhere"));
 }
 
+TEST_F(WinFileSystemDelegateTest, FailedMoveOfFileOntoFileKeepsTheTarget) {
+  const std::string source = Make("a.txt", "new");
+  const std::string target = Make("b.txt", "old");
+  // An open handle that does not share deletion keeps the source in place.
+  HANDLE holder = CreateFileW(Utf8ToWide(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  const bool moved = delegate_.MoveItem(source, target);
+  CloseHandle(holder);
+  EXPECT_FALSE(moved);
+  EXPECT_EQ("old", ReadRawFile(target));
+  EXPECT_EQ("new", ReadRawFile(source));
+}
+
 TEST_F(WinFileSystemDelegateTest, CopyDirectoryAndItems) {
   Make("src/a.txt", "a");
   Make("src/sub/b.txt", "b");
