@@ -87,6 +87,9 @@ TEST(BrowserChildProcessTest, LoadsRunsScriptsAndAnswersDialogsAcrossProcesses) 
   CefRefPtr<Client> client = new Client();
   CefWindowInfo info;
   info.SetAsPopup(nullptr, "child renderer test");
+  // Wine without a window manager waits two seconds to hide a shown
+  // top-level window, which closing does.
+  info.style &= ~WS_VISIBLE;
   ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, client.get(), "vxchild://site/",
                                             CefBrowserSettings(), nullptr, nullptr));
   ASSERT_TRUE(cefstandin::RunUntil([] { return Has("loaded"); }, 20000));

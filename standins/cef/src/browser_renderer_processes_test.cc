@@ -62,8 +62,10 @@ class Client : public CefClient,
   void OnAfterCreated(CefRefPtr<CefBrowser> created) override { browser = created; }
   bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString&,
                      const CefString&, CefLifeSpanHandler::WindowOpenDisposition, bool,
-                     const CefPopupFeatures&, CefWindowInfo&, CefRefPtr<CefClient>& client,
-                     CefBrowserSettings&, CefRefPtr<CefDictionaryValue>&, bool*) override {
+                     const CefPopupFeatures&, CefWindowInfo& window_info,
+                     CefRefPtr<CefClient>& client, CefBrowserSettings&,
+                     CefRefPtr<CefDictionaryValue>&, bool*) override {
+    window_info.style &= ~WS_VISIBLE;
     popup = new Client();
     client = popup.get();
     return false;
@@ -88,6 +90,9 @@ CefRefPtr<Client> OpenBrowser() {
   CefRefPtr<Client> client = new Client();
   CefWindowInfo info;
   info.SetAsPopup(nullptr, "renderer per browser");
+  // Wine without a window manager waits two seconds to hide a shown
+  // top-level window, which closing does.
+  info.style &= ~WS_VISIBLE;
   EXPECT_TRUE(CefBrowserHost::CreateBrowser(info, client.get(), kPage, CefBrowserSettings(),
                                             nullptr, nullptr));
   EXPECT_TRUE(cefstandin::RunUntil([&] { return client->loads > 0; }, 20000));

@@ -227,6 +227,9 @@ class TestClient : public CefClient,
               " " + std::to_string(features.width) + "x" + std::to_string(features.height));
     EXPECT_EQ(150, window_info.width);  // as the page asked
     window_info.height = 120;
+    // Wine without a window manager waits two seconds to hide a shown
+    // top-level window, which closing does.
+    window_info.style &= ~WS_VISIBLE;
     client = popup_client;
     settings.background_color = CefColorSetARGB(255, 9, 9, 9);
     return false;
@@ -705,6 +708,7 @@ TEST_F(BrowserTest, DevToolsOpenOnceWithTheirOwnClientAndClose) {
   ASSERT_TRUE(WaitFor("loaded"));
   CefWindowInfo info;
   info.SetAsPopup(nullptr, "DevTools");
+  info.style &= ~WS_VISIBLE;  // see OnBeforePopup
   client_->browser->GetHost()->ShowDevTools(info, devtools_client.get(), CefBrowserSettings(),
                                             CefPoint());
   ASSERT_TRUE(cefstandin::RunUntil([&] { return devtools_client->browser != nullptr; }));
