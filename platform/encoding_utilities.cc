@@ -416,30 +416,31 @@ unsigned char* Base64Decode(const char* text, int length, int* out_length) {
   return block;
 }
 
-std::string Base64DecodeToString(const std::string& text) {
+namespace {
+
+// The whole text decoded into a container of bytes; empty when the decoder
+// gives nothing.
+template <typename Container>
+Container DecodeWholeText(const std::string& text) {
   const int length = text.size() > static_cast<std::size_t>(INT_MAX)
                          ? INT_MAX
                          : static_cast<int>(text.size());
   int size = 0;
   unsigned char* block = Base64Decode(text.c_str(), length, &size);
   if (block == nullptr) {
-    return std::string();
+    return Container();
   }
-  std::string result(reinterpret_cast<const char*>(block), static_cast<std::size_t>(size));
+  Container result(block, block + size);
   std::free(block);
   return result;
 }
 
+}  // namespace
+
+std::string Base64DecodeToString(const std::string& text) {
+  return DecodeWholeText<std::string>(text);
+}
+
 std::vector<unsigned char> Base64DecodeToBytes(const std::string& text) {
-  const int length = text.size() > static_cast<std::size_t>(INT_MAX)
-                         ? INT_MAX
-                         : static_cast<int>(text.size());
-  int size = 0;
-  unsigned char* block = Base64Decode(text.c_str(), length, &size);
-  if (block == nullptr) {
-    return std::vector<unsigned char>();
-  }
-  std::vector<unsigned char> result(block, block + size);
-  std::free(block);
-  return result;
+  return DecodeWholeText<std::vector<unsigned char>>(text);
 }
