@@ -117,7 +117,7 @@ TEST_F(DateTimeTest, FromLocalTimeIsTheLocalBreakdown) {
   const DateTime local = DateTime::FromLocalTime(1704445387);
   EXPECT_EQ(DateTime::Format(local), "2024-01-05-19-03-07");
   EXPECT_EQ(local.utcOffsetSeconds, 0);
-  EXPECT_EQ(DateTime::Format(DateTime::FromLocalTime(-1LL << 40)), "0-00-00-00-00-00");
+  EXPECT_EQ(DateTime::Format(DateTime::FromLocalTime(-(1LL << 40))), "0-00-00-00-00-00");
 }
 
 // Two records, January and July, converted at the same moment use the same
