@@ -64,7 +64,6 @@ class UserPreferenceStore {
   UserPreferenceStore& operator=(const UserPreferenceStore&) = delete;
 
   void SetServices(UserPreferenceServices services);
-  const UserPreferenceServices& Services() const { return m_services; }
 
   // Copy of the preferences with defaults filled in.
   Json::Value GetPreferences();
