@@ -23,6 +23,20 @@ std::wstring FolderOf(const std::wstring& path) {
   return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
 }
 
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Makes the empty temporary file that will take target's place.
+bool CreateTemporaryBeside(const std::wstring& target, std::wstring* temporary) {
+  if (IsFolder(target)) return false;
+  wchar_t name[MAX_PATH] = {};
+  if (!GetTempFileNameW(FolderOf(target).c_str(), L"vx~", 0, name)) return false;
+  *temporary = name;
+  return true;
+}
+
 bool WriteAll(HANDLE file, const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
@@ -36,10 +50,9 @@ bool WriteAll(HANDLE file, const void* data, std::size_t size) {
 }
 
 bool PutInPlace(const std::wstring& temporary, const std::wstring& target) {
-  const DWORD attributes = GetFileAttributesW(target.c_str());
   // Wine's ReplaceFileW would put the file in place of a folder.
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
+  if (IsFolder(target)) return false;
+  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
     if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                      nullptr, nullptr)) {
       return true;
@@ -58,9 +71,9 @@ bool PutInPlace(const std::wstring& temporary, const std::wstring& target) {
 bool ReplaceFileContents(const std::string& path,
                          const std::function<bool(const FileContentSink&)>& produce) {
   const std::wstring target = WindowsPath(path);
-  wchar_t temporary[MAX_PATH] = {};
-  if (!GetTempFileNameW(FolderOf(target).c_str(), L"vx~", 0, temporary)) return false;
-  HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+  std::wstring temporary;
+  if (!CreateTemporaryBeside(target, &temporary)) return false;
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   bool ok = file != INVALID_HANDLE_VALUE;
   if (ok) {
@@ -73,8 +86,33 @@ bool ReplaceFileContents(const std::string& path,
     ok = CloseHandle(file) && ok;
   }
   ok = ok && PutInPlace(temporary, target);
-  if (!ok) DeleteFileW(temporary);
+  if (!ok) DeleteFileW(temporary.c_str());
   return ok;
+}
+
+std::string CreateReplacementFile(const std::string& path) {
+  std::wstring temporary;
+  if (!CreateTemporaryBeside(WindowsPath(path), &temporary)) return std::string();
+  return WideToUtf8(temporary);
+}
+
+bool PutReplacementInPlace(const std::string& temporary, const std::string& path) {
+  const std::wstring from = WindowsPath(temporary);
+  // The writer closed the file; its contents reach the disk before the name does.
+  HANDLE file = CreateFileW(from.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = file != INVALID_HANDLE_VALUE;
+  if (ok) {
+    ok = FlushFileBuffers(file) != 0;
+    ok = CloseHandle(file) && ok;
+  }
+  ok = ok && PutInPlace(from, WindowsPath(path));
+  if (!ok) DeleteFileW(from.c_str());
+  return ok;
+}
+
+void DiscardReplacementFile(const std::string& temporary) {
+  DeleteFileW(WindowsPath(temporary).c_str());
 }
 
 bool ReplaceFileWithBytes(const std::string& path, const void* data, std::size_t size) {

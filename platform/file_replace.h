@@ -7,7 +7,8 @@
 // MoveFileExW with write-through for a new one. Readers see the old or the
 // new contents, never a part. On any failure the temporary file is removed,
 // the target is left as it was and the result is false. The target's folder
-// must exist. Paths are UTF-8 and may use "/" or "\\".
+// must exist, and a folder at the target's path is never replaced. Paths are
+// UTF-8 and may use "/" or "\\".
 #ifndef VX_PLATFORM_FILE_REPLACE_H_
 #define VX_PLATFORM_FILE_REPLACE_H_
 
@@ -26,6 +27,17 @@ bool ReplaceFileContents(const std::string& path,
 
 // Replaces path with size bytes from data.
 bool ReplaceFileWithBytes(const std::string& path, const void* data, std::size_t size);
+
+// The same in two halves, for contents that arrive over time (a download):
+// CreateReplacementFile makes the empty temporary file beside path and gives
+// its path ("" when it cannot be made: a missing folder, a folder at path).
+// A writer of the caller's own fills and closes it. Then exactly one of
+// PutReplacementInPlace, which flushes it to disk and moves it to path (on
+// failure it is removed and path is left as it was), and
+// DiscardReplacementFile.
+std::string CreateReplacementFile(const std::string& path);
+bool PutReplacementInPlace(const std::string& temporary, const std::string& path);
+void DiscardReplacementFile(const std::string& temporary);
 
 // Replaces target with a copy of source. False when source cannot be read or
 // when both name the same file.

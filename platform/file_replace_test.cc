@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/raw_files_for_tests.h"
+#include "platform/text_utilities.h"
 #include "storage/scratch_folder_for_tests.h"
 
 namespace {
@@ -17,6 +19,15 @@ class FileReplaceTest : public testing::Test {
  protected:
   // Every file of the folder, so that a forgotten temporary file shows.
   std::vector<std::string> Files() { return g_fileSystem->ListDirectory(folder_.Path(), {}, false); }
+
+  // Gives target the old contents and makes its replacement file, as yet empty.
+  std::string StartReplacement(const std::string& target, const std::string& old) {
+    WriteRawFile(target, old);
+    const std::string temporary = CreateReplacementFile(target);
+    EXPECT_NE(std::string::npos, NormalizeSlashes(temporary).find("/vx~")) << temporary;
+    EXPECT_EQ("", ReadRawFile(temporary));
+    return temporary;
+  }
 
   ScratchFolder folder_;
 };
@@ -101,6 +112,50 @@ TEST_F(FileReplaceTest, CopyRefusesSameFileAndMissingSource) {
   EXPECT_FALSE(ReplaceFileWithCopy(folder_ / "missing.vexa", target));
   EXPECT_EQ("document", ReadRawFile(target));
   EXPECT_EQ(std::vector<std::string>{target}, Files());
+}
+
+TEST_F(FileReplaceTest, ReplacementFilledOverTimeTakesTargetsPlace) {
+  const std::string target = folder_ / "installer.exe";
+  const std::string temporary = StartReplacement(target, "old installer");
+  {
+    std::ofstream out = g_fileSystem->OpenOutputStream(temporary);
+    out << "new ";
+    out << "installer";
+  }
+  EXPECT_EQ("old installer", ReadRawFile(target));
+  ASSERT_TRUE(PutReplacementInPlace(temporary, target));
+  EXPECT_EQ("new installer", ReadRawFile(target));
+  EXPECT_EQ(std::vector<std::string>{target}, Files());
+}
+
+TEST_F(FileReplaceTest, DiscardedReplacementLeavesTargetAndNoTemporaryFile) {
+  const std::string target = folder_ / "appcast.json";
+  const std::string temporary = StartReplacement(target, "{}");
+  WriteRawFile(temporary, "partial");
+  DiscardReplacementFile(temporary);
+  EXPECT_EQ("{}", ReadRawFile(target));
+  EXPECT_EQ(std::vector<std::string>{target}, Files());
+}
+
+TEST_F(FileReplaceTest, NoReplacementForMissingFolderOrFolderInTheWay) {
+  g_fileSystem->CreateDirectories(folder_ / "AutoUpdate");
+  EXPECT_EQ("", CreateReplacementFile(folder_ / "missing/appcast.json"));
+  EXPECT_EQ("", CreateReplacementFile(folder_ / "AutoUpdate"));
+  EXPECT_EQ(std::vector<std::string>{folder_ / "AutoUpdate"}, Files());
+}
+
+TEST_F(FileReplaceTest, ReplacementThatCannotBePutInPlaceIsRemoved) {
+  const std::string target = folder_ / "locked.json";
+  const std::string temporary = StartReplacement(target, "old contents");
+  WriteRawFile(temporary, "new");
+  HANDLE lock = CreateFileW(Utf8ToWide(target).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+  const bool replaced = PutReplacementInPlace(temporary, target);
+  CloseHandle(lock);
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ("old contents", ReadRawFile(target));
+  EXPECT_FALSE(g_fileSystem->Exists(temporary));
 }
 
 }  // namespace
