@@ -10,11 +10,14 @@ class VXDownloadService {
  public:
   virtual ~VXDownloadService() = default;
 
-  // Starts a GET of url into destination (created or emptied when the
-  // download starts; its folder is not created) and returns the request's
-  // identifier. completion runs once on the UI thread, true exactly for HTTP
-  // status 200; progress receives percentages. Neither runs once the request
-  // has been cancelled. Empty callables are not stored.
+  // Starts a GET of url into destination and returns the request's
+  // identifier. The body goes to a temporary file beside destination (its
+  // folder is not created) that takes destination's place only when the
+  // answer has HTTP status 200 and was written whole; otherwise destination
+  // is left as it was. completion runs once on the UI thread, after this call
+  // has returned: true exactly when the file is in place. progress receives
+  // percentages. Neither runs once the request has been cancelled. Empty
+  // callables are not stored.
   virtual std::string DownloadToFile(const std::string& url, const std::string& destination,
                                      std::function<void(bool)> completion,
                                      std::function<void(int)> progress) = 0;
@@ -22,8 +25,9 @@ class VXDownloadService {
   virtual void Cancel(const std::string& requestIdentifier) = 0;
 };
 
-// The service the delegate's downloads go through; null until the network
-// subsystem has set it. Set and used on the UI thread.
+// The service the delegate's downloads go through: the network subsystem
+// sets it during static initialisation (null in a program without it). Used
+// on the UI thread.
 void SetDownloadService(VXDownloadService* service);
 VXDownloadService* CurrentDownloadService();
 
