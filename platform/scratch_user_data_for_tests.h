@@ -1,6 +1,7 @@
-// A file-system delegate for tests whose per-user data folder is a fresh
-// scratch folder, so no test touches a real profile. While one exists it is
-// the process-wide delegate.
+// A file-system delegate for tests whose per-user and machine-wide data
+// folders are fresh scratch folders, so no test touches a real profile and
+// tests running side by side never share a file such as installer.log.
+// While one exists it is the process-wide delegate.
 #ifndef VX_PLATFORM_SCRATCH_USER_DATA_FOR_TESTS_H_
 #define VX_PLATFORM_SCRATCH_USER_DATA_FOR_TESTS_H_
 
@@ -23,12 +24,20 @@ class ScratchUserDataFileSystem : public VXWINFileSystemDelegate {
     return path;
   }
 
+  std::string SharedDataDirectory() override { return m_sharedFolder.Path(); }
+  std::string SharedDataPath(const std::string& name) override {
+    const std::string path = m_sharedFolder / name;
+    CreateDirectories(path);
+    return path;
+  }
+
   // folder + "/" + name.
   std::string operator/(const std::string& name) const { return m_folder / name; }
 
  private:
   VXFileSystemDelegate* m_previous;
   ScratchFolder m_folder;
+  ScratchFolder m_sharedFolder;
 };
 
 #endif  // VX_PLATFORM_SCRATCH_USER_DATA_FOR_TESTS_H_
