@@ -1,49 +1,32 @@
 #include "network/signature_checks.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "monocypher-ed25519.h"
-#include "monocypher.h"
-#include "platform/encoding_utilities.h"
+#include "network/update_signing_for_tests.h"
+#include "network/update_verification_key.h"
 #include "platform/json_text.h"
 #include "platform/raw_files_for_tests.h"
 #include "storage/scratch_folder_for_tests.h"
 
 namespace {
 
-std::string Base64(const std::string& bytes) {
-  int length = 0;
-  char* text = Base64Encode(bytes.data(), static_cast<int>(bytes.size()), &length);
-  std::string result(text, static_cast<std::size_t>(length));
-  std::free(text);
-  return result;
-}
-
 const std::uint8_t* Data(const std::string& bytes) {
   return reinterpret_cast<const std::uint8_t*>(bytes.data());
 }
 
-// The test key pair: secret 00 01 .. 1f.
-std::string TestSecret() {
-  std::string secret(32, '\0');
-  for (int i = 0; i < 32; ++i) secret[i] = static_cast<char>(i);
-  return secret;
-}
-const char kTestPublicKey[] = "9lMz+mMDtqI979feKviqRhywR8y/EtTt0p7zseumcGs=";
-
-std::string Sign(const std::string& message) {
-  std::string signature(64, '\0');
-  crypto_sign(reinterpret_cast<std::uint8_t*>(&signature[0]), Data(TestSecret()), nullptr,
-              Data(message), message.size());
-  return Base64(signature);
-}
-
 // A key or signature text that decodes to n bytes.
-std::string Base64OfLength(std::size_t n) { return Base64(std::string(n, '\x5A')); }
+std::string Base64OfLength(std::size_t n) { return Base64ForTests(std::string(n, '\x5A')); }
+
+TEST(UpdateVerificationKey, TestKeyIsThePublicHalfOfTheTestSecret) {
+  std::string publicKey(32, '\0');
+  crypto_sign_public_key(reinterpret_cast<std::uint8_t*>(&publicKey[0]),
+                         Data(TestUpdateSecretKey()));
+  EXPECT_EQ(Base64ForTests(publicKey), kUpdateVerificationPublicKey);
+}
 
 TEST(DecodeFixedBase64, CopiesOnlyAnExactLength) {
   unsigned char out[4] = {9, 9, 9, 9};
@@ -66,7 +49,7 @@ TEST(VerifyFileSignature, AnswersEachCase) {
   const std::string empty = folder / "empty.bin";
   WriteRawFile(file, content);
   WriteRawFile(empty, "");
-  const std::string signature = Sign(content);
+  const std::string signature = SignWithTestUpdateKey(content);
 
   std::string flipped = content;
   flipped[5] ^= 0x01;
@@ -74,9 +57,10 @@ TEST(VerifyFileSignature, AnswersEachCase) {
   WriteRawFile(flippedFile, flipped);
 
   std::string ed25519Key(32, '\0'), ed25519Signature(64, '\0');
-  crypto_ed25519_public_key(reinterpret_cast<std::uint8_t*>(&ed25519Key[0]), Data(TestSecret()));
-  crypto_ed25519_sign(reinterpret_cast<std::uint8_t*>(&ed25519Signature[0]), Data(TestSecret()),
-                      Data(ed25519Key), Data(content), content.size());
+  crypto_ed25519_public_key(reinterpret_cast<std::uint8_t*>(&ed25519Key[0]),
+                            Data(TestUpdateSecretKey()));
+  crypto_ed25519_sign(reinterpret_cast<std::uint8_t*>(&ed25519Signature[0]),
+                      Data(TestUpdateSecretKey()), Data(ed25519Key), Data(content), content.size());
 
   struct Case {
     const char* what;
@@ -84,19 +68,20 @@ TEST(VerifyFileSignature, AnswersEachCase) {
     bool valid;
   };
   const Case cases[] = {
-      {"valid", file, kTestPublicKey, signature, true},
-      {"empty file, its own signature", empty, kTestPublicKey, Sign(""), true},
-      {"one content bit flipped", flippedFile, kTestPublicKey, signature, false},
-      {"signature of other content", empty, kTestPublicKey, signature, false},
-      {"missing file", folder / "missing.exe", kTestPublicKey, signature, false},
-      {"folder in place of a file", folder.Path(), kTestPublicKey, signature, false},
+      {"valid", file, kUpdateVerificationPublicKey, signature, true},
+      {"empty file, its own signature", empty, kUpdateVerificationPublicKey,
+       SignWithTestUpdateKey(""), true},
+      {"one content bit flipped", flippedFile, kUpdateVerificationPublicKey, signature, false},
+      {"signature of other content", empty, kUpdateVerificationPublicKey, signature, false},
+      {"missing file", folder / "missing.exe", kUpdateVerificationPublicKey, signature, false},
+      {"folder in place of a file", folder.Path(), kUpdateVerificationPublicKey, signature, false},
       {"key of 31 bytes", file, Base64OfLength(31), signature, false},
       {"key of 33 bytes", file, Base64OfLength(33), signature, false},
-      {"signature of 63 bytes", file, kTestPublicKey, Base64OfLength(63), false},
-      {"signature of 65 bytes", file, kTestPublicKey, Base64OfLength(65), false},
-      {"signature text of one character", file, kTestPublicKey, "A", false},
-      {"Ed25519 signature under its own key", file, Base64(ed25519Key), Base64(ed25519Signature),
-       false},
+      {"signature of 63 bytes", file, kUpdateVerificationPublicKey, Base64OfLength(63), false},
+      {"signature of 65 bytes", file, kUpdateVerificationPublicKey, Base64OfLength(65), false},
+      {"signature text of one character", file, kUpdateVerificationPublicKey, "A", false},
+      {"Ed25519 signature under its own key", file, Base64ForTests(ed25519Key),
+       Base64ForTests(ed25519Signature), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VerifyFileSignature(c.path, c.key, c.signature), c.valid) << c.what;
@@ -126,8 +111,9 @@ Json::Value Parse(const std::string& text) {
 
 TEST(AppcastSignedText, IsTheCompactTextOfTheThreeSignedMembers) {
   EXPECT_EQ(AppcastSignedText(Parse(kAppcast)), kAppcastSignedText);
-  EXPECT_EQ(AppcastSignedText(Parse(R"({"version":"3.4.0","fullInstaller":{"url":"u"}})")),
-            "{\"fullInstaller\":{\"url\":\"u\"},\"patchFromVersion\":null,\"version\":\"3.4.0\"}\n");
+  EXPECT_EQ(
+      AppcastSignedText(Parse(R"({"version":"3.4.0","fullInstaller":{"url":"u"}})")),
+      "{\"fullInstaller\":{\"url\":\"u\"},\"patchFromVersion\":null,\"version\":\"3.4.0\"}\n");
   const std::string allNull =
       "{\"fullInstaller\":null,\"patchFromVersion\":null,\"version\":null}\n";
   EXPECT_EQ(AppcastSignedText(Json::Value(Json::objectValue)), allNull);
@@ -137,7 +123,7 @@ TEST(AppcastSignedText, IsTheCompactTextOfTheThreeSignedMembers) {
 
 TEST(VerifyAppcastSignature, CoversOnlyTheSignedMembers) {
   // Signed over the pinned text, not over the function's own output.
-  const std::string signature = Sign(kAppcastSignedText);
+  const std::string signature = SignWithTestUpdateKey(kAppcastSignedText);
   const auto signedAppcast = [&](const std::string& text) {
     Json::Value appcast = Parse(text);
     appcast["appcastSignature"] = signature;
@@ -147,8 +133,8 @@ TEST(VerifyAppcastSignature, CoversOnlyTheSignedMembers) {
       "c2lnbmF0dXJl", "url": "https://downloads.example/VexaTimeline-3.4.0.exe"},
       "releaseNotesUrl": "https://elsewhere.example/other.html",
       "patchFromVersion": ["3.3.8", "3.3.9"], "version": "3.4.0"})";
-  EXPECT_TRUE(VerifyAppcastSignature(signedAppcast(kAppcast), kTestPublicKey));
-  EXPECT_TRUE(VerifyAppcastSignature(signedAppcast(reordered), kTestPublicKey));
+  EXPECT_TRUE(VerifyAppcastSignature(signedAppcast(kAppcast), kUpdateVerificationPublicKey));
+  EXPECT_TRUE(VerifyAppcastSignature(signedAppcast(reordered), kUpdateVerificationPublicKey));
 
   std::string otherVersion = kAppcast;
   otherVersion.replace(otherVersion.find("3.4.0"), 5, "3.4.1");
@@ -157,36 +143,38 @@ TEST(VerifyAppcastSignature, CoversOnlyTheSignedMembers) {
   std::string otherSize = kAppcast;
   otherSize.replace(otherSize.find("41234567"), 8, "41234568");
   for (const std::string& text : {otherVersion, otherPatch, otherSize}) {
-    EXPECT_FALSE(VerifyAppcastSignature(signedAppcast(text), kTestPublicKey)) << text;
+    EXPECT_FALSE(VerifyAppcastSignature(signedAppcast(text), kUpdateVerificationPublicKey)) << text;
   }
 }
 
 TEST(VerifyAppcastSignature, FailsWithoutAUsableSignatureOrKey) {
   Json::Value unsigned_ = Parse(kAppcast);
-  EXPECT_FALSE(VerifyAppcastSignature(unsigned_, kTestPublicKey));
+  EXPECT_FALSE(VerifyAppcastSignature(unsigned_, kUpdateVerificationPublicKey));
   for (std::size_t n : {63u, 65u}) {
     Json::Value appcast = Parse(kAppcast);
     appcast["appcastSignature"] = Base64OfLength(n);
-    EXPECT_FALSE(VerifyAppcastSignature(appcast, kTestPublicKey)) << n;
+    EXPECT_FALSE(VerifyAppcastSignature(appcast, kUpdateVerificationPublicKey)) << n;
   }
   Json::Value numeric = Parse(kAppcast);
   numeric["appcastSignature"] = 12345;
-  EXPECT_FALSE(VerifyAppcastSignature(numeric, kTestPublicKey));
+  EXPECT_FALSE(VerifyAppcastSignature(numeric, kUpdateVerificationPublicKey));
 
   Json::Value appcast = Parse(kAppcast);
-  appcast["appcastSignature"] = Sign(kAppcastSignedText);
+  appcast["appcastSignature"] = SignWithTestUpdateKey(kAppcastSignedText);
   for (std::size_t n : {31u, 33u}) {
     EXPECT_FALSE(VerifyAppcastSignature(appcast, Base64OfLength(n))) << n;
   }
-  EXPECT_FALSE(VerifyAppcastSignature(Json::Value("not an object"), kTestPublicKey));
+  EXPECT_FALSE(VerifyAppcastSignature(Json::Value("not an object"), kUpdateVerificationPublicKey));
 }
 
 TEST(Blake2bBase64, MatchesRfc7693Vector) {
-  EXPECT_EQ(Blake2bBase64("abc"),
-            "uoClP5gcTQ1qJ5e2nxL26UwhLxRoWsS3SxK7b9v/otF9h8U5Kqt5LcJS1d5FM8yVGNOKqNvxklq5I4bt1ACZIw==");
+  EXPECT_EQ(
+      Blake2bBase64("abc"),
+      "uoClP5gcTQ1qJ5e2nxL26UwhLxRoWsS3SxK7b9v/otF9h8U5Kqt5LcJS1d5FM8yVGNOKqNvxklq5I4bt1ACZIw==");
   // BLAKE2b-512 of no bytes (RFC 7693's parameter block, no key).
-  EXPECT_EQ(Blake2bBase64(""),
-            "eGoC90IBWQPGxv2FJVLScpEvR0DhWEdhiobiF/cfVBnSXhAxr+5YUxOJZESTTrBLkDpoWxRIt1XVb3Aa/pvizg==");
+  EXPECT_EQ(
+      Blake2bBase64(""),
+      "eGoC90IBWQPGxv2FJVLScpEvR0DhWEdhiobiF/cfVBnSXhAxr+5YUxOJZESTTrBLkDpoWxRIt1XVb3Aa/pvizg==");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "monocypher.h"
-#include "monocypher-ed25519.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "monocypher-ed25519.h"
 
 namespace {
 
@@ -39,13 +39,16 @@ struct Ed25519Vector {
 const Ed25519Vector kRfc8032[] = {
     {"9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60", "",
      "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a",
-     "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b"},
+     "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b"
+     "46bd25bf5f0595bbe24655141438e7a100b"},
     {"4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb", "72",
      "3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c",
-     "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00"},
+     "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11"
+     "d8c387b2eaeb4302aeeb00d291612bb0c00"},
     {"c5aa8df43f9f837bedb7442f31dcb7b166d38535076f094b85ce3a2e0b4458f7", "af82",
      "fc51cd8e6218a1a38da47ed00230f0580816ed13ba3303ac5deb911548908025",
-     "6291d657deec24024827e69c3abe01a30ce548a284743a445e3680d7db5ac3ac18ff9b538d16f290ae67f760984dc6594a7c15e9716ed28dc027beceea1ec40a"},
+     "6291d657deec24024827e69c3abe01a30ce548a284743a445e3680d7db5ac3ac18ff9b538d16f290ae67f760984dc"
+     "6594a7c15e9716ed28dc027beceea1ec40a"},
 };
 
 TEST(Ed25519, MatchesRfc8032Vectors) {
@@ -86,11 +89,13 @@ TEST(EdDsaBlake2b, PublicKeyOfZeroSecretMatchesReference) {
   const Bytes secret(32, 0);
   Bytes public_key(32);
   crypto_sign_public_key(public_key.data(), secret.data());
-  EXPECT_EQ(public_key, FromHex("19d3d919475deed4696b5d13018151d1af88b2bd3bcff048b45031c1f36d1858"));
+  EXPECT_EQ(public_key,
+            FromHex("19d3d919475deed4696b5d13018151d1af88b2bd3bcff048b45031c1f36d1858"));
 }
 
 // Secret 00..1f, message "abc", from an independent reference implementation.
-const char kReferencePublicKey[] = "f65333fa6303b6a23defd7de2af8aa461cb047ccbf12d4edd29ef3b1eba6706b";
+const char kReferencePublicKey[] =
+    "f65333fa6303b6a23defd7de2af8aa461cb047ccbf12d4edd29ef3b1eba6706b";
 const char kReferenceSignature[] =
     "f22299476253907d3c66224eb8a939676533e5c59d41ffdca043b4ed82c2e317"
     "c51e0237699f8c0b2d03078d0776220e34e33bca471afc467c0414d769856c0f";
@@ -177,9 +182,9 @@ TEST(EdDsaBlake2b, RefusesEd25519SignatureOfSameKeyAndMessage) {
   crypto_ed25519_public_key(ed25519_key.data(), seed.data());
   crypto_ed25519_sign(ed25519_signature.data(), seed.data(), ed25519_key.data(), message.data(),
                       message.size());
-  EXPECT_EQ(crypto_check(ed25519_signature.data(), ed25519_key.data(), message.data(),
-                         message.size()),
-            -1);
+  EXPECT_EQ(
+      crypto_check(ed25519_signature.data(), ed25519_key.data(), message.data(), message.size()),
+      -1);
   EXPECT_EQ(crypto_check(ed25519_signature.data(), FromHex(kReferencePublicKey).data(),
                          message.data(), message.size()),
             -1);
