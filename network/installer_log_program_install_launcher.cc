@@ -1,0 +1,3 @@
+#include "network/installer_log.h"
+
+const char kInstallerLogProgram[] = "Install Launcher";
