@@ -16,7 +16,7 @@
 #include "include/cef_scheme.h"
 #include "include/cef_stream.h"
 #include "include/wrapper/cef_stream_resource_handler.h"
-#include "standins/cef/src/browser_test_hooks.h"
+#include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 
 namespace {

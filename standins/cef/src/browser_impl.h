@@ -1,21 +1,190 @@
 // The browser-process browser: a CefBrowser that is also its own
-// CefBrowserHost, with one main frame for its whole life, a child window,
-// the navigation pipeline and the close protocol. UI thread only, except
-// where CEF allows other threads (GetIdentifier, IsSame, GetMainFrame).
+// CefBrowserHost, with one main frame for its whole life, a window
+// (browser_window.h), the navigation pipeline and the close protocol. UI
+// thread only, except where CEF allows other threads (GetIdentifier, IsSame,
+// GetMainFrame, and the host calls that are posted to the UI thread).
 
 #ifndef STANDINS_CEF_SRC_BROWSER_IMPL_H_
 #define STANDINS_CEF_SRC_BROWSER_IMPL_H_
 
+#include <windows.h>
+
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_values.h"
+#include "standins/cef/src/frame_without_editing.h"
+#include "standins/cef/src/page_document.h"
+#include "standins/cef/src/renderer_commands.h"
+#include "standins/cef/src/resource_loader.h"
 
 namespace cefstandin {
 
-class BrowserImpl;
+class FrameImpl;
+class RendererLink;
+
+class BrowserImpl : public CefBrowser, public CefBrowserHost {
+ public:
+  BrowserImpl(int id, const CefWindowInfo& window_info, CefRefPtr<CefClient> client,
+              const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> request_context,
+              CefRefPtr<BrowserImpl> opener);
+
+  // Makes the window and tells the renderer; false when the window cannot be made.
+  bool Open();
+  void Navigate(const std::string& url, bool user_gesture);
+  void OnWindowDestroyed();
+  void OnRendererCommand(const std::string& name, CefRefPtr<CefListValue> args);
+  void OnRendererGone();
+  void OnGotFocus();
+  // Runs `code` in the page's current context; `done` gets String(result),
+  // or false and the error text.
+  void Evaluate(const std::string& code, std::function<void(bool, const std::string&)> done);
+  // Sends a renderer command (renderer_commands.h); false without a renderer.
+  template <typename Command>
+  bool SendToRenderer(const Command& command);
+  bool SendToRenderer(const std::string& name, CefRefPtr<CefListValue> args);
+  // The process id of this browser's renderer child; 0 when none runs.
+  DWORD RendererProcessId() const;
+  const RendererLink* renderer_link() const { return renderer_.get(); }
+
+  CefRefPtr<CefClient> client() const { return client_; }
+  const CefWindowInfo& window_info() const { return window_info_; }
+  const CefBrowserSettings& settings() const { return settings_; }
+  std::string url() const;
+  bool closed() const { return closed_; }
+
+  // CefBrowser
+  CefRefPtr<CefBrowserHost> GetHost() override { return this; }
+  bool CanGoBack() override { return false; }
+  void GoBack() override {}
+  bool CanGoForward() override { return false; }
+  void GoForward() override {}
+  bool IsLoading() override { return loading_; }
+  void Reload() override;
+  void StopLoad() override;
+  int GetIdentifier() override { return id_; }
+  bool IsSame(CefRefPtr<CefBrowser> that) override {
+    return that && that->GetIdentifier() == id_;
+  }
+  bool IsPopup() override { return opener_window_ != nullptr || is_popup_; }
+  bool HasDocument() override { return has_document_; }
+  CefRefPtr<CefFrame> GetMainFrame() override;
+  CefRefPtr<CefFrame> GetFocusedFrame() override { return GetMainFrame(); }
+  CefRefPtr<CefFrame> GetFrame(int64 identifier) override;
+  size_t GetFrameCount() override { return 1; }
+  void GetFrameIdentifiers(std::vector<int64>& identifiers) override { identifiers = {id_}; }
+
+  // CefBrowserHost
+  CefRefPtr<CefBrowser> GetBrowser() override { return this; }
+  void CloseBrowser(bool force_close) override;
+  bool TryCloseBrowser() override;
+  void SetFocus(bool focus) override;
+  HWND GetWindowHandle() override { return hwnd_; }
+  HWND GetOpenerWindowHandle() override { return opener_window_; }
+  CefRefPtr<CefClient> GetClient() override { return client_; }
+  CefRefPtr<CefRequestContext> GetRequestContext() override { return request_context_; }
+  void ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                    const CefBrowserSettings& settings, const CefPoint& inspect_element_at) override;
+  void CloseDevTools() override;
+  bool HasDevTools() override { return devtools_ != nullptr; }
+  void SetMouseCursorChangeDisabled(bool disabled) override { cursor_change_disabled_ = disabled; }
+  bool IsMouseCursorChangeDisabled() override { return cursor_change_disabled_; }
+  void SetWindowlessFrameRate(int frame_rate) override { settings_.windowless_frame_rate = frame_rate; }
+  int GetWindowlessFrameRate() override { return settings_.windowless_frame_rate; }
+  void NotifyMoveOrResizeStarted() override {}
+  void SetAccessibilityState(cef_state_t state) override { accessibility_state_ = state; }
+  void SetAutoResizeEnabled(bool, const CefSize&, const CefSize&) override {}
+  bool IsWindowRenderingDisabled() override { return window_info_.windowless_rendering_enabled != 0; }
+  void WasResized() override {}
+  void WasHidden(bool) override {}
+  void Invalidate() override {}
+
+ private:
+  ~BrowserImpl() override;
+
+  void OnDocumentLoaded(int navigation, const ResourceResult& result);
+  void RunScripts(int navigation, PageDocument document, size_t next,
+                  std::vector<std::string> codes, std::string document_url);
+  void FinishLoad(int navigation, const std::string& title, int status);
+  void FailLoad(int error, const std::string& url);
+  void SetLoading(bool loading);
+  // True when the call was posted to the UI thread (it then runs there).
+  bool PostedToUi(std::function<void(BrowserImpl*)> call);
+
+  const int id_;
+  CefWindowInfo window_info_;
+  const CefRefPtr<CefClient> client_;
+  CefBrowserSettings settings_;
+  const CefRefPtr<CefRequestContext> request_context_;
+  const HWND opener_window_;
+  const bool is_popup_;
+  CefRefPtr<FrameImpl> main_frame_;
+  std::shared_ptr<RendererLink> renderer_;
+  HWND hwnd_ = nullptr;
+  mutable std::mutex url_lock_;
+  std::string url_;
+  bool loading_ = false;
+  bool has_document_ = false;
+  int navigation_ = 0;
+  int status_ = 0;  // HTTP status of the page being loaded
+  bool close_requested_ = false;
+  bool closed_ = false;
+  bool cursor_change_disabled_ = false;
+  cef_state_t accessibility_state_ = STATE_DEFAULT;
+  CefRefPtr<BrowserImpl> devtools_;
+  CefRefPtr<BrowserImpl> devtools_owner_;
+
+  IMPLEMENT_REFCOUNTING(BrowserImpl);
+};
+
+template <typename Command>
+bool BrowserImpl::SendToRenderer(const Command& command) {
+  return SendToRenderer(Command::kName, Encode(command));
+}
+
+// The browser's main frame. Any thread; it stops answering once its browser
+// has gone.
+class FrameImpl : public FrameWithoutEditing {
+ public:
+  explicit FrameImpl(BrowserImpl* browser) : browser_(browser), id_(browser->GetIdentifier()) {}
+
+  void Detach();
+
+  bool IsValid() override { return Browser() != nullptr; }
+  void LoadURL(const CefString& url) override;
+  void ExecuteJavaScript(const CefString& code, const CefString& script_url,
+                         int start_line) override;
+  bool IsMain() override { return true; }
+  bool IsFocused() override { return true; }
+  CefString GetName() override { return CefString(); }
+  int64 GetIdentifier() override { return id_; }
+  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
+  CefString GetURL() override;
+  CefRefPtr<CefBrowser> GetBrowser() override { return Browser().get(); }
+  CefRefPtr<CefV8Context> GetV8Context() override;
+  void SendProcessMessage(CefProcessId target_process,
+                          CefRefPtr<CefProcessMessage> message) override;
+
+ private:
+  CefRefPtr<BrowserImpl> Browser();
+
+  std::mutex lock_;
+  BrowserImpl* browser_;
+  const int id_;
+
+  IMPLEMENT_REFCOUNTING(FrameImpl);
+};
+
+// Browsers between creation and their window's end, in creation order. UI
+// thread. A browser is kept alive while its window exists, as its window
+// procedure refers to it.
+std::vector<CefRefPtr<BrowserImpl>>& LiveBrowsers();
+BrowserImpl* FindBrowser(int id);
 
 // Creates a browser on the UI thread (posted when called elsewhere).
 // `opener` is the browser a popup or developer tools belong to.
@@ -24,16 +193,6 @@ bool CreateBrowserAsync(const CefWindowInfo& window_info, CefRefPtr<CefClient> c
                         CefRefPtr<CefRequestContext> request_context,
                         CefRefPtr<BrowserImpl> opener,
                         std::function<void(CefRefPtr<BrowserImpl>)> created);
-
-// window.open from the page of `opener`: OnBeforePopup decides, then a
-// popup browser is made with the window info and client it left.
-// `features` is window.open's third argument ("left=10,width=300,...").
-void OpenPopup(CefRefPtr<BrowserImpl> opener, const std::string& url,
-               const std::string& frame_name, const std::string& features,
-               bool user_gesture);
-
-// The position and size that window.open's feature text asks for.
-CefPopupFeatures ParsePopupFeatures(const std::string& features);
 
 }  // namespace cefstandin
 

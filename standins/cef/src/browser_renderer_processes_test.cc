@@ -13,7 +13,7 @@
 #include "include/cef_client.h"
 #include "include/cef_render_process_handler.h"
 #include "include/cef_v8.h"
-#include "standins/cef/src/browser_test_hooks.h"
+#include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 
 namespace {

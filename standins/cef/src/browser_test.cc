@@ -15,10 +15,10 @@
 #include "include/cef_scheme.h"
 #include "include/cef_stream.h"
 #include "include/cef_task.h"
-#include "include/wrapper/cef_closure_task.h"
 #include "include/wrapper/cef_message_router.h"
 #include "include/wrapper/cef_stream_resource_handler.h"
-#include "standins/cef/src/browser_test_hooks.h"
+#include "standins/cef/src/function_task.h"
+#include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 #include "standins/cef/testing/loopback_http_server.h"
 
@@ -213,9 +213,9 @@ class TestClient : public CefClient,
     g_log.Add("dialog " + std::to_string(type) + " " + message.ToString() + " " +
               default_prompt.ToString());
     // Answered later, as a real dialog would be.
-    CefPostTask(TID_UI, base::Closure([callback, type] {
+    cefstandin::PostFunction(TID_UI, [callback, type] {
                   callback->Continue(true, type == JSDIALOGTYPE_PROMPT ? "typed" : "");
-                }));
+                });
     return true;
   }
   bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& target_url,

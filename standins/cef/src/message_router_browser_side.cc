@@ -2,9 +2,9 @@
 #include <map>
 #include <vector>
 
-#include "include/wrapper/cef_closure_task.h"
 #include "include/wrapper/cef_helpers.h"
 #include "include/wrapper/cef_message_router.h"
+#include "standins/cef/src/function_task.h"
 #include "standins/cef/src/message_router_names.h"
 
 namespace {
@@ -121,7 +121,7 @@ class BrowserSideRouter : public CefMessageRouterBrowserSide {
       if (CefCurrentlyOn(TID_UI)) {
         answer();
       } else {
-        CefPostTask(TID_UI, base::Closure(answer));
+        cefstandin::PostFunction(TID_UI, answer);
       }
     }
 

@@ -7,12 +7,14 @@
 
 #include "include/cef_v8.h"
 #include "standins/cef/src/renderer.h"
+#include "standins/cef/src/renderer_commands.h"
+#include "standins/cef/src/scoped_handle.h"
 
 namespace cefstandin {
 namespace {
 
 struct Waiter {
-  HANDLE event;
+  ScopedHandle event;
   CefRefPtr<CefListValue> reply;
 };
 
@@ -20,31 +22,28 @@ std::mutex g_waiters_lock;
 std::map<int, Waiter*> g_waiters;
 int g_next_reply = 1;
 
-// Sends `name` with `args` (whose third item becomes the reply id) and
-// waits for the answer; null when the browser process has gone.
-CefRefPtr<CefListValue> SendAndWait(Renderer& renderer, const std::string& name,
-                                    CefRefPtr<CefListValue> args) {
-  Waiter waiter{CreateEventW(nullptr, TRUE, FALSE, nullptr), nullptr};
+// Sends `command` under a new reply id and waits for the answer; false when
+// the browser process has gone.
+template <typename Command, typename Reply>
+bool SendAndWait(Renderer& renderer, Command command, Reply* reply) {
+  Waiter waiter{ScopedHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr)), nullptr};
   int id;
   {
     std::lock_guard<std::mutex> lock(g_waiters_lock);
     id = g_next_reply++;
     g_waiters[id] = &waiter;
   }
-  args->SetInt(2, id);
-  bool sent = renderer.Send(name, args);
-  while (sent && WaitForSingleObject(waiter.event, 200) == WAIT_TIMEOUT) {
+  command.reply_id = id;
+  bool sent = renderer.Send(command);
+  while (sent && WaitForSingleObject(waiter.event.Get(), 200) == WAIT_TIMEOUT) {
     // A browser process that went away never answers.
-    CefRefPtr<CefListValue> probe = CefListValue::Create();
-    probe->SetInt(0, 0);
-    sent = renderer.Send(command::kPageReply, probe);
+    sent = renderer.Send(command::PageReplyId{0});
   }
   {
     std::lock_guard<std::mutex> lock(g_waiters_lock);
     g_waiters.erase(id);
   }
-  CloseHandle(waiter.event);
-  return waiter.reply;
+  return waiter.reply && Decode(waiter.reply, reply);
 }
 
 class PageFunctions : public CefV8Handler {
@@ -62,37 +61,31 @@ class PageFunctions : public CefV8Handler {
     };
     if (function == "alert" || function == "confirm" || function == "prompt") {
       int type = function == "alert" ? 0 : function == "confirm" ? 1 : 2;
-      CefRefPtr<CefListValue> args = Args();
-      args->SetInt(3, type);
-      args->SetString(4, text(0));
-      args->SetString(5, text(1));
-      args->SetString(6, url_);
-      CefRefPtr<CefListValue> reply = SendAndWait(*renderer_, command::kJSDialog, args);
-      bool success = reply && reply->GetBool(1);
+      command::JSDialog dialog{browser_id_, frame_id_, 0, type, text(0).ToString(),
+                               text(1).ToString(), url_};
+      command::DialogReply reply;
+      bool success = SendAndWait(*renderer_, dialog, &reply) && reply.success;
       if (type == 1) retval = CefV8Value::CreateBool(success);
       if (type == 2) {
-        retval = success ? CefV8Value::CreateString(reply->GetString(2)) : CefV8Value::CreateNull();
+        retval = success ? CefV8Value::CreateString(reply.user_input) : CefV8Value::CreateNull();
       }
       return true;
     }
     if (function == "open") {
-      CefRefPtr<CefListValue> args = CefListValue::Create();
-      args->SetInt(0, browser_id_);
-      args->SetInt(1, frame_id_);
-      args->SetString(2, text(0));
-      args->SetString(3, text(1));
-      args->SetString(4, text(2));
-      renderer_->Send(command::kOpenWindow, args);
+      renderer_->Send(command::OpenWindow{browser_id_, frame_id_, text(0).ToString(),
+                                          text(1).ToString(), text(2).ToString()});
       retval = CefV8Value::CreateNull();
       return true;
     }
     // __vxHttp(method, url, body, names, values) -> [error, status, text, body, headers]
-    CefRefPtr<CefListValue> args = Args();
-    args->SetString(3, text(0));
-    args->SetString(4, text(1));
-    args->SetString(5, text(2));
-    args->SetBool(6, arguments.size() > 2 && !arguments[2]->IsNull() &&
-                         !arguments[2]->IsUndefined());
+    command::HttpRequest request;
+    request.browser_id = browser_id_;
+    request.frame_id = frame_id_;
+    request.method = text(0).ToString();
+    request.url = text(1).ToString();
+    request.body = text(2).ToString();
+    request.has_body =
+        arguments.size() > 2 && !arguments[2]->IsNull() && !arguments[2]->IsUndefined();
     CefRefPtr<CefListValue> names = CefListValue::Create();
     CefRefPtr<CefListValue> values = CefListValue::Create();
     for (size_t list = 3; list <= 4 && list < arguments.size(); ++list) {
@@ -101,27 +94,21 @@ class PageFunctions : public CefV8Handler {
         (list == 3 ? names : values)->SetString(i, arguments[list]->GetValue(i)->GetStringValue());
       }
     }
-    args->SetList(7, names);
-    args->SetList(8, values);
-    CefRefPtr<CefListValue> reply = SendAndWait(*renderer_, command::kHttpRequest, args);
+    request.header_names = names;
+    request.header_values = values;
+    command::HttpReply reply;
+    if (!SendAndWait(*renderer_, request, &reply)) reply.error = ERR_FAILED;
     CefRefPtr<CefV8Value> result = CefV8Value::CreateArray(5);
-    result->SetValue(0, CefV8Value::CreateInt(reply ? reply->GetInt(1) : -2));
-    result->SetValue(1, CefV8Value::CreateInt(reply ? reply->GetInt(2) : 0));
-    result->SetValue(2, CefV8Value::CreateString(reply ? reply->GetString(3) : CefString()));
-    result->SetValue(3, CefV8Value::CreateString(reply ? reply->GetString(4) : CefString()));
-    result->SetValue(4, CefV8Value::CreateString(reply ? reply->GetString(5) : CefString()));
+    result->SetValue(0, CefV8Value::CreateInt(reply.error));
+    result->SetValue(1, CefV8Value::CreateInt(reply.status));
+    result->SetValue(2, CefV8Value::CreateString(reply.status_text));
+    result->SetValue(3, CefV8Value::CreateString(reply.body));
+    result->SetValue(4, CefV8Value::CreateString(reply.raw_headers));
     retval = result;
     return true;
   }
 
  private:
-  CefRefPtr<CefListValue> Args() {
-    CefRefPtr<CefListValue> args = CefListValue::Create();
-    args->SetInt(0, browser_id_);
-    args->SetInt(1, frame_id_);
-    return args;
-  }
-
   Renderer* const renderer_;
   const int browser_id_;
   const int frame_id_;
@@ -182,8 +169,10 @@ const char kXmlHttpRequest[] = R"JS(
 )JS";
 
 void InstallPageGlobals(Renderer& renderer, CefRefPtr<CefListValue> args) {
-  int browser_id = args->GetInt(0);
-  int frame_id = args->GetInt(1);
+  command::InstallPageGlobals install;
+  if (!Decode(args, &install)) return;
+  const int browser_id = install.browser_id;
+  const int frame_id = install.frame_id;
   CefRefPtr<CefBrowser> browser = renderer.GetBrowser(browser_id);
   CefRefPtr<CefFrame> frame = browser ? browser->GetFrame(frame_id) : nullptr;
   CefRefPtr<CefV8Context> context = frame ? frame->GetV8Context() : nullptr;
@@ -205,18 +194,20 @@ void InstallPageGlobals(Renderer& renderer, CefRefPtr<CefListValue> args) {
 }  // namespace
 
 bool TakePageReply(const std::string& name, CefRefPtr<CefListValue> args) {
-  if (name != command::kPageReply) return false;
+  if (name != command::PageReplyId::kName) return false;
+  command::PageReplyId reply;
+  if (!Decode(args, &reply)) return true;
   std::lock_guard<std::mutex> lock(g_waiters_lock);
-  auto found = g_waiters.find(args->GetInt(0));
+  auto found = g_waiters.find(reply.reply_id);
   if (found != g_waiters.end()) {
     found->second->reply = args;
-    SetEvent(found->second->event);
+    SetEvent(found->second->event.Get());
   }
   return true;
 }
 
 void RegisterPageGlobals() {
-  RegisterRendererCommand(command::kInstallPageGlobals, &InstallPageGlobals);
+  RegisterRendererCommand(command::InstallPageGlobals::kName, &InstallPageGlobals);
 }
 
 }  // namespace cefstandin

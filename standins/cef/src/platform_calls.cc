@@ -21,17 +21,20 @@ void CefSetCrashKeyValue(const CefString& /*key*/, const CefString& /*value*/) {
 
 void CefLoadCRLSetsFile(const CefString& /*path*/) {}
 
+namespace {
+
+void AnswerWidevineNotSupported(CefRefPtr<CefRegisterCdmCallback> callback) {
+  callback->OnCdmRegistrationComplete(CEF_CDM_REGISTRATION_ERROR_NOT_SUPPORTED,
+                                      "Widevine is not supported");
+}
+
+}  // namespace
+
 void CefRegisterWidevineCdm(const CefString& /*path*/,
                             CefRefPtr<CefRegisterCdmCallback> callback) {
   if (!callback)
     return;
-  CefPostTask(TID_UI, base::Bind(
-                          [](CefRefPtr<CefRegisterCdmCallback> cb) {
-                            cb->OnCdmRegistrationComplete(
-                                CEF_CDM_REGISTRATION_ERROR_NOT_SUPPORTED,
-                                "Widevine is not supported");
-                          },
-                          callback));
+  CefPostTask(TID_UI, base::Bind(&AnswerWidevineNotSupported, callback));
 }
 
 void CefSetOSModalLoop(bool /*osModalLoop*/) {}

@@ -3,7 +3,8 @@
 #include <mutex>
 #include <vector>
 
-#include "include/wrapper/cef_closure_task.h"
+#include "standins/cef/src/frame_without_editing.h"
+#include "standins/cef/src/function_task.h"
 #include "standins/cef/src/renderer_commands.h"
 #include "standins/cef/src/script_context.h"
 
@@ -52,7 +53,7 @@ class RendererBrowser : public CefBrowser {
   IMPLEMENT_REFCOUNTING(RendererBrowser);
 };
 
-class RendererFrame : public CefFrame {
+class RendererFrame : public FrameWithoutEditing {
  public:
   RendererFrame(RendererBrowser* browser, int id, bool is_main)
       : browser_(browser), id_(id), is_main_(is_main) {}
@@ -63,37 +64,20 @@ class RendererFrame : public CefFrame {
   void Detach() { browser_ = nullptr; }
 
   bool IsValid() override { return browser_ != nullptr; }
-  // Editing needs a document, which this renderer does not model.
-  void Undo() override {}
-  void Redo() override {}
-  void Cut() override {}
-  void Copy() override {}
-  void Paste() override {}
-  void Delete() override {}
-  void SelectAll() override {}
   void LoadURL(const CefString& url) override {
     if (!browser_)
       return;
-    CefRefPtr<CefListValue> args = CefListValue::Create();
-    args->SetInt(0, browser_->GetIdentifier());
-    args->SetInt(1, id_);
-    args->SetString(2, url);
-    browser_->renderer()->Send(command::kLoadURL, args);
+    browser_->renderer()->Send(command::LoadURL{browser_->GetIdentifier(), id_, url.ToString()});
   }
   void ExecuteJavaScript(const CefString& code, const CefString& script_url,
                          int start_line) override {
     CefRefPtr<RendererFrame> self(this);
     const std::string text = code.ToString();
     const std::string url = script_url.ToString();
-    CefPostTask(TID_RENDERER, base::Bind(
-                                  [](CefRefPtr<RendererFrame> frame,
-                                     const std::string& text,
-                                     const std::string& url, int line) {
-                                    if (frame->context_)
-                                      frame->context_->RunScript(text, url, line,
-                                                                 nullptr, nullptr);
-                                  },
-                                  self, text, url, start_line));
+    PostFunction(TID_RENDERER, [self, text, url, start_line] {
+      if (self->context_)
+        self->context_->RunScript(text, url, start_line, nullptr, nullptr);
+    });
   }
   bool IsMain() override { return is_main_; }
   bool IsFocused() override { return is_main_; }
@@ -109,12 +93,9 @@ class RendererFrame : public CefFrame {
                           CefRefPtr<CefProcessMessage> message) override {
     if (target_process != PID_BROWSER || !message || !browser_)
       return;
-    CefRefPtr<CefListValue> args = CefListValue::Create();
-    args->SetInt(0, browser_->GetIdentifier());
-    args->SetInt(1, id_);
-    args->SetString(2, message->GetName());
-    args->SetList(3, message->GetArgumentList()->Copy());
-    browser_->renderer()->Send(command::kProcessMessage, args);
+    browser_->renderer()->Send(command::ProcessMessage{browser_->GetIdentifier(), id_,
+                                                       message->GetName().ToString(),
+                                                       message->GetArgumentList()});
   }
 
  private:
@@ -215,31 +196,41 @@ CefRefPtr<CefBrowser> Renderer::GetBrowser(int browser_id) {
 }
 
 void Renderer::OnCommand(const std::string& name, CefRefPtr<CefListValue> args) {
-  if (name == command::kInit) {
-    if (handler_) {
-      CefRefPtr<CefListValue> extra_info = args->GetList(0);
-      handler_->OnRenderThreadCreated(extra_info ? extra_info : CefListValue::Create());
+  if (name == command::Init::kName) {
+    command::Init init;
+    if (handler_ && Decode(args, &init)) {
+      handler_->OnRenderThreadCreated(init.extra_info);
       handler_->OnWebKitInitialized();
     }
-  } else if (name == command::kBrowserCreated) {
-    const int id = args->GetInt(0);
-    if (browsers_.count(id))
+  } else if (name == command::BrowserCreated::kName) {
+    command::BrowserCreated created;
+    if (!Decode(args, &created) || browsers_.count(created.browser_id))
       return;
-    CefRefPtr<RendererBrowser> browser =
-        new RendererBrowser(this, id, args->GetInt(1), args->GetBool(2));
-    browsers_[id] = browser;
+    CefRefPtr<RendererBrowser> browser = new RendererBrowser(
+        this, created.browser_id, created.main_frame_id, created.is_popup);
+    browsers_[created.browser_id] = browser;
     if (handler_)
       handler_->OnBrowserCreated(browser.get());
-  } else if (name == command::kBrowserDestroyed) {
-    DestroyBrowser(args->GetInt(0));
-  } else if (name == command::kCreateContext) {
-    CreateContext(args);
-  } else if (name == command::kReleaseContext) {
-    ReleaseContext(args->GetInt(0), args->GetInt(1));
-  } else if (name == command::kExecuteScript) {
-    ExecuteScript(args);
-  } else if (name == command::kProcessMessage) {
-    DeliverProcessMessage(args);
+  } else if (name == command::BrowserDestroyed::kName) {
+    command::BrowserDestroyed destroyed;
+    if (Decode(args, &destroyed))
+      DestroyBrowser(destroyed.browser_id);
+  } else if (name == command::CreateContext::kName) {
+    command::CreateContext create;
+    if (Decode(args, &create))
+      CreateContext(create);
+  } else if (name == command::ReleaseContext::kName) {
+    command::ReleaseContext release;
+    if (Decode(args, &release))
+      ReleaseContext(release.browser_id, release.frame_id);
+  } else if (name == command::ExecuteScript::kName) {
+    command::ExecuteScript script;
+    if (Decode(args, &script))
+      ExecuteScript(script);
+  } else if (name == command::ProcessMessage::kName) {
+    command::ProcessMessage message;
+    if (Decode(args, &message))
+      DeliverProcessMessage(message);
   } else {
     RendererCommandHandler extra;
     {
@@ -253,32 +244,25 @@ void Renderer::OnCommand(const std::string& name, CefRefPtr<CefListValue> args) 
   }
 }
 
-void Renderer::CreateContext(CefRefPtr<CefListValue> args) {
-  const int browser_id = args->GetInt(0);
-  const int frame_id = args->GetInt(1);
+void Renderer::CreateContext(const command::CreateContext& create) {
+  const int browser_id = create.browser_id;
+  const int frame_id = create.frame_id;
   auto it = browsers_.find(browser_id);
   if (it == browsers_.end())
     return;
   ReleaseContext(browser_id, frame_id);
   CefRefPtr<RendererBrowser> browser = it->second;
   CefRefPtr<RendererFrame> frame = browser->GetOrAddFrame(frame_id);
-  frame->set_url(args->GetString(2));
+  frame->set_url(create.url);
 
   ScriptContext::Hooks hooks;
   hooks.console = [this, browser_id, frame_id](cef_log_severity_t level,
                                                const std::string& message,
                                                const std::string& source, int line) {
-    CefRefPtr<CefListValue> out = CefListValue::Create();
-    out->SetInt(0, browser_id);
-    out->SetInt(1, frame_id);
-    out->SetInt(2, level);
-    out->SetString(3, message);
-    out->SetString(4, source);
-    out->SetInt(5, line);
-    Send(command::kConsoleMessage, out);
+    Send(command::ConsoleMessage{browser_id, frame_id, level, message, source, line});
   };
   hooks.post_delayed = [](std::function<void()> task, int64 delay_ms) {
-    return CefPostDelayedTask(TID_RENDERER, base::Closure(std::move(task)), delay_ms);
+    return PostDelayedFunction(TID_RENDERER, std::move(task), delay_ms);
   };
   CefRefPtr<ScriptContext> context =
       ScriptContext::Create(browser.get(), frame.get(), std::move(hooks));
@@ -307,42 +291,33 @@ void Renderer::ReleaseContext(int browser_id, int frame_id) {
   context->Close();
 }
 
-void Renderer::ExecuteScript(CefRefPtr<CefListValue> args) {
-  const int request_id = args->GetInt(5);
+void Renderer::ExecuteScript(const command::ExecuteScript& script) {
   bool ok = false;
   std::string text = "No script context";
-  CefRefPtr<CefBrowser> browser = GetBrowser(args->GetInt(0));
+  CefRefPtr<CefBrowser> browser = GetBrowser(script.browser_id);
   CefRefPtr<RendererFrame> frame =
-      browser ? static_cast<RendererBrowser*>(browser.get())->FindFrame(args->GetInt(1))
+      browser ? static_cast<RendererBrowser*>(browser.get())->FindFrame(script.frame_id)
               : nullptr;
   if (frame && frame->context()) {
     std::string result, error;
-    ok = frame->context()->RunScript(args->GetString(2).ToString(),
-                                     args->GetString(3).ToString(),
-                                     args->GetInt(4), &result, &error);
+    ok = frame->context()->RunScript(script.code, script.script_url, script.start_line,
+                                     &result, &error);
     text = ok ? result : error;
   }
-  if (request_id == 0)
-    return;
-  CefRefPtr<CefListValue> reply = CefListValue::Create();
-  reply->SetInt(0, request_id);
-  reply->SetBool(1, ok);
-  reply->SetString(2, text);
-  Send(command::kScriptResult, reply);
+  if (script.request_id != 0)
+    Send(command::ScriptResult{script.request_id, ok, text});
 }
 
-void Renderer::DeliverProcessMessage(CefRefPtr<CefListValue> args) {
-  auto it = browsers_.find(args->GetInt(0));
+void Renderer::DeliverProcessMessage(const command::ProcessMessage& received) {
+  auto it = browsers_.find(received.browser_id);
   if (it == browsers_.end() || !handler_)
     return;
   CefRefPtr<RendererBrowser> browser = it->second;
-  CefRefPtr<RendererFrame> frame = browser->FindFrame(args->GetInt(1));
-  CefRefPtr<CefProcessMessage> message =
-      CefProcessMessage::Create(args->GetString(2));
-  CefRefPtr<CefListValue> from = args->GetList(3);
+  CefRefPtr<RendererFrame> frame = browser->FindFrame(received.frame_id);
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(received.name);
   CefRefPtr<CefListValue> to = message->GetArgumentList();
-  for (size_t i = 0; from && i < from->GetSize(); ++i)
-    to->SetValue(i, from->GetValue(i));
+  for (size_t i = 0; i < received.arguments->GetSize(); ++i)
+    to->SetValue(i, received.arguments->GetValue(i));
   CefRefPtr<CefFrame> target =
       frame ? CefRefPtr<CefFrame>(frame.get()) : browser->GetMainFrame();
   handler_->OnProcessMessageReceived(browser.get(), target, PID_BROWSER, message);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "include/cef_render_process_handler.h"
+#include "standins/cef/src/renderer_commands.h"
 
 namespace cefstandin {
 
@@ -28,15 +29,20 @@ class Renderer {
 
   void OnCommand(const std::string& name, CefRefPtr<CefListValue> args);
   bool Send(const std::string& name, CefRefPtr<CefListValue> args);
+  // Sends a renderer command (renderer_commands.h).
+  template <typename Command>
+  bool Send(const Command& command) {
+    return Send(Command::kName, Encode(command));
+  }
 
   CefRefPtr<CefBrowser> GetBrowser(int browser_id);
   CefRefPtr<CefRenderProcessHandler> handler() { return handler_; }
 
  private:
-  void CreateContext(CefRefPtr<CefListValue> args);
+  void CreateContext(const command::CreateContext& create);
   void ReleaseContext(int browser_id, int frame_id);
-  void ExecuteScript(CefRefPtr<CefListValue> args);
-  void DeliverProcessMessage(CefRefPtr<CefListValue> args);
+  void ExecuteScript(const command::ExecuteScript& script);
+  void DeliverProcessMessage(const command::ProcessMessage& received);
   void DestroyBrowser(int browser_id);
 
   CefRefPtr<CefRenderProcessHandler> handler_;

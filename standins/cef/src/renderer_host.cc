@@ -5,7 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "include/wrapper/cef_closure_task.h"
+#include "standins/cef/src/child_process.h"
+#include "standins/cef/src/function_task.h"
 #include "standins/cef/src/pipe_channel.h"
 #include "standins/cef/src/renderer_commands.h"
 #include "standins/cef/src/renderer_main.h"
@@ -39,15 +40,15 @@ std::wstring ExecutablePath() {
 // outlive their browser process even while their script is busy.
 HANDLE RendererJob() {
   static const HANDLE job = [] {
-    HANDLE handle = CreateJobObjectW(nullptr, nullptr);
+    ScopedHandle handle(CreateJobObjectW(nullptr, nullptr));
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (handle && !SetInformationJobObject(handle, JobObjectExtendedLimitInformation,
-                                           &limits, sizeof(limits))) {
-      CloseHandle(handle);
-      handle = nullptr;
+    if (!handle.IsValid() ||
+        !SetInformationJobObject(handle.Get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof(limits))) {
+      return HANDLE(nullptr);
     }
-    return handle;
+    return handle.Release();
   }();
   return job;
 }
@@ -80,88 +81,70 @@ std::unique_ptr<RendererHost> RendererHost::Start(Client* client, Mode mode) {
   if (process_handler)
     process_handler->OnRenderProcessThreadCreated(extra_info);
 
-  // Browser -> renderer and renderer -> browser; the renderer's ends are
-  // made inheritable only for a child.
-  HANDLE to_renderer_read, to_renderer_write, from_renderer_read, from_renderer_write;
-  if (!CreatePipe(&to_renderer_read, &to_renderer_write, nullptr, 0))
-    return nullptr;
-  if (!CreatePipe(&from_renderer_read, &from_renderer_write, nullptr, 0)) {
-    CloseHandle(to_renderer_read);
-    CloseHandle(to_renderer_write);
+  // Browser -> renderer and renderer -> browser.
+  ScopedHandle to_renderer_read, to_renderer_write, from_renderer_read, from_renderer_write;
+  if (!CreatePipe(to_renderer_read.Receive(), to_renderer_write.Receive(), nullptr, 0) ||
+      !CreatePipe(from_renderer_read.Receive(), from_renderer_write.Receive(), nullptr, 0)) {
     return nullptr;
   }
 
   std::unique_ptr<RendererHost> host(new RendererHost());
   host->shared_->client = client;
   if (mode == kChildProcess) {
-    SetHandleInformation(to_renderer_read, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    SetHandleInformation(from_renderer_write, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
     command_line->SetProgram(ExecutablePath());
     command_line->AppendSwitchWithValue("type", "renderer");
-    command_line->AppendSwitchWithValue(
-        kChannelSwitch, HandleText(to_renderer_read) + "," + HandleText(from_renderer_write));
+    command_line->AppendSwitchWithValue(kChannelSwitch,
+                                        HandleText(to_renderer_read.Get()) + "," +
+                                            HandleText(from_renderer_write.Get()));
     if (process_handler)
       process_handler->OnBeforeChildProcessLaunch(command_line);
-    std::wstring text = command_line->GetCommandLineString().ToWString();
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
     // Suspended until it is in the job, so that nothing it starts escapes.
-    const BOOL started = CreateProcessW(nullptr, &text[0], nullptr, nullptr, TRUE,
-                                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &info);
-    CloseHandle(to_renderer_read);
-    CloseHandle(from_renderer_write);
-    if (!started) {
-      CloseHandle(to_renderer_write);
-      CloseHandle(from_renderer_read);
+    ChildProcess child;
+    if (!StartChildProcess(command_line->GetCommandLineString().ToWString(),
+                           {to_renderer_read.Get(), from_renderer_write.Get()},
+                           CREATE_SUSPENDED, &child)) {
       return nullptr;
     }
     if (HANDLE job = RendererJob())
-      AssignProcessToJobObject(job, info.hProcess);
-    ResumeThread(info.hThread);
-    CloseHandle(info.hThread);
-    host->process_ = info.hProcess;
+      AssignProcessToJobObject(job, child.process.Get());
+    ResumeThread(child.thread.Get());
+    host->process_ = std::move(child.process);
   } else {
     CefRefPtr<CefApp> renderer_app;
     {
       std::lock_guard<std::mutex> lock(g_mutex);
       renderer_app = g_in_process_app;
     }
-    host->in_process_thread_ = std::thread([=] {
-      RunRenderer(to_renderer_read, from_renderer_write, renderer_app);
+    HANDLE read = to_renderer_read.Release();
+    HANDLE write = from_renderer_write.Release();
+    host->in_process_thread_ = std::thread([read, write, renderer_app] {
+      RunRenderer(read, write, renderer_app);
     });
   }
 
   std::weak_ptr<Shared> weak = host->shared_;
-  host->channel_.reset(new PipeChannel(from_renderer_read, to_renderer_write));
+  host->channel_.reset(new PipeChannel(from_renderer_read.Release(), to_renderer_write.Release()));
   host->channel_->Start(
       [weak](const std::string& name, CefRefPtr<CefListValue> args) {
-        CefPostTask(TID_UI, base::Bind(
-                                [](std::weak_ptr<Shared> w, const std::string& n,
-                                   CefRefPtr<CefListValue> a) {
-                                  std::shared_ptr<Shared> shared = w.lock();
-                                  if (shared && shared->client)
-                                    shared->client->OnRendererCommand(n, a);
-                                },
-                                weak, name, args));
+        PostFunction(TID_UI, [weak, name, args] {
+          std::shared_ptr<Shared> shared = weak.lock();
+          if (shared && shared->client)
+            shared->client->OnRendererCommand(name, args);
+        });
       },
       [weak] {
-        CefPostTask(TID_UI, base::Bind(
-                                [](std::weak_ptr<Shared> w) {
-                                  std::shared_ptr<Shared> shared = w.lock();
-                                  if (shared && shared->client) {
-                                    Client* client = shared->client;
-                                    shared->client = nullptr;
-                                    client->OnRendererGone();
-                                  }
-                                },
-                                weak));
+        PostFunction(TID_UI, [weak] {
+          std::shared_ptr<Shared> shared = weak.lock();
+          if (shared && shared->client) {
+            Client* client = shared->client;
+            shared->client = nullptr;
+            client->OnRendererGone();
+          }
+        });
       });
 
-  CefRefPtr<CefListValue> init = CefListValue::Create();
-  init->SetList(0, extra_info);
-  host->Send(command::kInit, init);
+  host->Send(command::Init{extra_info});
 
   std::lock_guard<std::mutex> lock(g_mutex);
   if (!g_hosts)
@@ -196,11 +179,10 @@ void RendererHost::Disconnect() {
   if (!channel_)
     return;
   channel_->CloseWrite();
-  if (process_) {
-    if (WaitForSingleObject(process_, kExitWaitMs) != WAIT_OBJECT_0)
-      TerminateProcess(process_, 1);
-    CloseHandle(process_);
-    process_ = nullptr;
+  if (process_.IsValid()) {
+    if (WaitForSingleObject(process_.Get(), kExitWaitMs) != WAIT_OBJECT_0)
+      TerminateProcess(process_.Get(), 1);
+    process_.Reset();
   }
   if (in_process_thread_.joinable())
     in_process_thread_.join();

@@ -5,7 +5,7 @@
 //
 // Use, on the UI thread:
 //   host = RendererHost::Start(client, RendererHost::kChildProcess);
-//   host->Send(command::kBrowserCreated, args);
+//   host->Send(command::BrowserCreated{browser_id, main_frame_id, false});
 //   ... client->OnRendererCommand(name, args) for each renderer command ...
 //   host.reset();  // disconnects; the renderer ends
 //
@@ -26,6 +26,8 @@
 #include <thread>
 
 #include "include/cef_app.h"
+#include "standins/cef/src/renderer_commands.h"
+#include "standins/cef/src/scoped_handle.h"
 
 namespace cefstandin {
 
@@ -59,8 +61,12 @@ class RendererHost {
 
   // Any thread. False when the renderer is gone.
   bool Send(const std::string& name, CefRefPtr<CefListValue> args);
+  template <typename Command>
+  bool Send(const Command& command) {
+    return Send(Command::kName, Encode(command));
+  }
   // The child's process handle (null for an in-process renderer).
-  HANDLE process() const { return process_; }
+  HANDLE process() const { return process_.Get(); }
 
  private:
   struct Shared;
@@ -70,7 +76,7 @@ class RendererHost {
 
   std::shared_ptr<Shared> shared_;
   std::unique_ptr<PipeChannel> channel_;
-  HANDLE process_ = nullptr;
+  ScopedHandle process_;
   std::thread in_process_thread_;
 };
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "include/wrapper/cef_closure_task.h"
+#include "standins/cef/src/function_task.h"
 #include "standins/cef/src/page_globals.h"
 #include "standins/cef/src/pipe_channel.h"
 #include "standins/cef/src/renderer.h"
@@ -46,14 +46,11 @@ int RunRenderer(HANDLE read, HANDLE write, CefRefPtr<CefApp> application) {
         [&loop, &renderer](const std::string& name, CefRefPtr<CefListValue> args) {
           if (TakePageReply(name, args))
             return;
-          loop.Post(CefCreateClosureTask(base::Bind(
-                        [](Renderer* r, const std::string& n,
-                           CefRefPtr<CefListValue> a) { r->OnCommand(n, a); },
-                        &renderer, name, args)),
+          loop.Post(MakeFunctionTask([&renderer, name, args] { renderer.OnCommand(name, args); }),
                     0);
         },
         // Behind the commands that came before the disconnect.
-        [&loop] { loop.Post(CefCreateClosureTask(base::Bind([&loop] { loop.Quit(); })), 0); });
+        [&loop] { loop.Post(MakeFunctionTask([&loop] { loop.Quit(); }), 0); });
     loop.Run();
     RegisterThread(TID_RENDERER, nullptr);
   }

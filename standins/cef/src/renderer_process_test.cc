@@ -16,6 +16,7 @@
 
 #include "include/cef_app.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "standins/cef/src/function_task.h"
 #include "standins/cef/src/page_globals.h"
 #include "standins/cef/src/renderer_commands.h"
 #include "standins/cef/src/renderer_host.h"
@@ -24,6 +25,8 @@ namespace {
 
 using cefstandin::RendererHost;
 namespace command = cefstandin::command;
+using cefstandin::Decode;
+using cefstandin::Encode;
 
 const int kBrowserId = 7;
 const int kMainFrameId = 70;
@@ -110,13 +113,18 @@ struct Received {
   CefRefPtr<CefListValue> args;
 };
 
+std::string MessageName(CefRefPtr<CefListValue> args) {
+  command::ProcessMessage message;
+  return Decode(args, &message) ? message.name : std::string();
+}
+
 // Collects the renderer's commands and ends the loop at the expected one.
 class Client : public RendererHost::Client {
  public:
   void OnRendererCommand(const std::string& name, CefRefPtr<CefListValue> args) override {
     received.push_back({name, args});
     if (name == quit_on ||
-        (name == command::kProcessMessage && args->GetString(2) == last_message))
+        (name == command::ProcessMessage::kName && MessageName(args) == last_message))
       CefQuitMessageLoop();
   }
   void OnRendererGone() override {
@@ -126,7 +134,7 @@ class Client : public RendererHost::Client {
 
   const Received* Find(const std::string& name, const std::string& message = "") const {
     for (const Received& r : received) {
-      if (r.name == name && (message.empty() || r.args->GetString(2) == message))
+      if (r.name == name && (message.empty() || MessageName(r.args) == message))
         return &r;
     }
     return nullptr;
@@ -137,35 +145,6 @@ class Client : public RendererHost::Client {
   std::vector<Received> received;
   bool gone = false;
 };
-
-CefRefPtr<CefListValue> Args(std::initializer_list<CefRefPtr<CefValue>> values) {
-  CefRefPtr<CefListValue> list = CefListValue::Create();
-  size_t i = 0;
-  for (const auto& value : values)
-    list->SetValue(i++, value);
-  return list;
-}
-
-CefRefPtr<CefValue> Int(int i) {
-  CefRefPtr<CefValue> v = CefValue::Create();
-  v->SetInt(i);
-  return v;
-}
-CefRefPtr<CefValue> Str(const CefString& s) {
-  CefRefPtr<CefValue> v = CefValue::Create();
-  v->SetString(s);
-  return v;
-}
-CefRefPtr<CefValue> Bool(bool b) {
-  CefRefPtr<CefValue> v = CefValue::Create();
-  v->SetBool(b);
-  return v;
-}
-CefRefPtr<CefValue> List(CefRefPtr<CefListValue> l) {
-  CefRefPtr<CefValue> v = CefValue::Create();
-  v->SetList(l);
-  return v;
-}
 
 CefRefPtr<CefListValue> EveryType() {
   CefRefPtr<CefListValue> list = CefListValue::Create();
@@ -195,11 +174,12 @@ class RendererProcessTest : public ::testing::TestWithParam<RendererHost::Mode> 
   // Runs the loop until the client quits it; fails after a long wait.
   void RunUntilQuit() {
     bool* timed_out = &timed_out_;
-    CefPostDelayedTask(TID_UI, base::Bind([timed_out] {
-                         *timed_out = true;
-                         CefQuitMessageLoop();
-                       }),
-                       30000);
+    cefstandin::PostDelayedFunction(TID_UI,
+                                    [timed_out] {
+                                      *timed_out = true;
+                                      CefQuitMessageLoop();
+                                    },
+                                    30000);
     CefRunMessageLoop();
     ASSERT_FALSE(timed_out_);
   }
@@ -215,53 +195,55 @@ TEST_P(RendererProcessTest, ScriptCallsNativeAndMessagesReachTheBrowser) {
     EXPECT_EQ(g_app->child_type, "renderer");
   }
 
-  host->Send(command::kBrowserCreated, Args({Int(kBrowserId), Int(kMainFrameId), Bool(false)}));
-  host->Send(command::kCreateContext,
-             Args({Int(kBrowserId), Int(kMainFrameId), Str("http://editor/index.html")}));
-  host->Send(command::kExecuteScript,
-             Args({Int(kBrowserId), Int(kMainFrameId),
-                   Str("console.log('ready'); fromScript('\\u00e9\\ud83d\\ude00', 2); 6 * 7"),
-                   Str("http://editor/app.js"), Int(1), Int(5)}));
-  host->Send(command::kExecuteScript,
-             Args({Int(kBrowserId), Int(kMainFrameId), Str("missing()"), Str("x.js"),
-                   Int(1), Int(6)}));
-  host->Send(command::kProcessMessage,
-             Args({Int(kBrowserId), Int(kMainFrameId), Str("ping"), List(EveryType())}));
+  host->Send(command::BrowserCreated{kBrowserId, kMainFrameId, false});
+  host->Send(command::CreateContext{kBrowserId, kMainFrameId, "http://editor/index.html"});
+  host->Send(command::ExecuteScript{
+      kBrowserId, kMainFrameId,
+      "console.log('ready'); fromScript('\\u00e9\\ud83d\\ude00', 2); 6 * 7",
+      "http://editor/app.js", 1, 5});
+  host->Send(command::ExecuteScript{kBrowserId, kMainFrameId, "missing()", "x.js", 1, 6});
+  host->Send(command::ProcessMessage{kBrowserId, kMainFrameId, "ping", EveryType()});
   client.last_message = "pong";
   RunUntilQuit();
 
-  const Received* from_script = client.Find(command::kProcessMessage, "fromScript");
+  const Received* from_script = client.Find(command::ProcessMessage::kName, "fromScript");
   ASSERT_TRUE(from_script);
-  EXPECT_EQ(from_script->args->GetInt(0), kBrowserId);
-  EXPECT_EQ(from_script->args->GetInt(1), kMainFrameId);
-  CefRefPtr<CefListValue> script_args = from_script->args->GetList(3);
+  command::ProcessMessage message;
+  ASSERT_TRUE(Decode(from_script->args, &message));
+  EXPECT_EQ(message.browser_id, kBrowserId);
+  EXPECT_EQ(message.frame_id, kMainFrameId);
+  CefRefPtr<CefListValue> script_args = message.arguments;
   EXPECT_EQ(script_args->GetString(0).ToWString(), L"\u00E9\U0001F600");
   EXPECT_EQ(script_args->GetInt(1), 2);
   EXPECT_EQ(script_args->GetString(2), "from the browser");
 
-  std::map<int, Received> results;
+  std::map<int, command::ScriptResult> results;
   for (const Received& r : client.received) {
-    if (r.name == command::kScriptResult)
-      results[r.args->GetInt(0)] = r;
+    command::ScriptResult result;
+    if (r.name == command::ScriptResult::kName && Decode(r.args, &result))
+      results[result.request_id] = result;
   }
   ASSERT_EQ(results.size(), 2u);
-  EXPECT_TRUE(results[5].args->GetBool(1));
-  EXPECT_EQ(results[5].args->GetString(2), "42");
-  EXPECT_FALSE(results[6].args->GetBool(1));
-  EXPECT_THAT(results[6].args->GetString(2).ToString(), testing::HasSubstr("missing"));
+  EXPECT_TRUE(results[5].ok);
+  EXPECT_EQ(results[5].text, "42");
+  EXPECT_FALSE(results[6].ok);
+  EXPECT_THAT(results[6].text, testing::HasSubstr("missing"));
 
-  const Received* console = client.Find(command::kConsoleMessage);
+  const Received* console = client.Find(command::ConsoleMessage::kName);
   ASSERT_TRUE(console);
-  EXPECT_EQ(console->args->GetString(3), "ready");
+  command::ConsoleMessage console_message;
+  ASSERT_TRUE(Decode(console->args, &console_message));
+  EXPECT_EQ(console_message.message, "ready");
 
-  const Received* pong = client.Find(command::kProcessMessage, "pong");
+  const Received* pong = client.Find(command::ProcessMessage::kName, "pong");
   ASSERT_TRUE(pong);
-  EXPECT_TRUE(pong->args->GetList(3)->GetList(0)->IsEqual(EveryType()));
+  command::ProcessMessage pong_message;
+  ASSERT_TRUE(Decode(pong->args, &pong_message));
+  EXPECT_TRUE(pong_message.arguments->GetList(0)->IsEqual(EveryType()));
 
   // A new page releases the old context first.
   client.last_message = "released";
-  host->Send(command::kCreateContext,
-             Args({Int(kBrowserId), Int(kMainFrameId), Str("http://editor/other.html")}));
+  host->Send(command::CreateContext{kBrowserId, kMainFrameId, "http://editor/other.html"});
   RunUntilQuit();
 
   HANDLE process = nullptr;
@@ -300,16 +282,14 @@ void WithinOrEnd(DWORD ms, const char* what, const std::function<void()>& work) 
 std::unique_ptr<RendererHost> StartWithPage(Client* client, RendererHost::Mode mode) {
   std::unique_ptr<RendererHost> host = RendererHost::Start(client, mode);
   if (host) {
-    host->Send(command::kBrowserCreated, Args({Int(kBrowserId), Int(kMainFrameId), Bool(false)}));
-    host->Send(command::kCreateContext,
-               Args({Int(kBrowserId), Int(kMainFrameId), Str("http://editor/index.html")}));
+    host->Send(command::BrowserCreated{kBrowserId, kMainFrameId, false});
+    host->Send(command::CreateContext{kBrowserId, kMainFrameId, "http://editor/index.html"});
   }
   return host;
 }
 
 void RunScript(RendererHost* host, const std::string& code) {
-  host->Send(command::kExecuteScript, Args({Int(kBrowserId), Int(kMainFrameId), Str(code),
-                                            Str("http://editor/app.js"), Int(1), Int(0)}));
+  host->Send(command::ExecuteScript{kBrowserId, kMainFrameId, code, "http://editor/app.js", 1, 0});
 }
 
 // A page blocked on the browser's answer to alert() must not keep its
@@ -318,9 +298,9 @@ TEST_P(RendererProcessTest, DisconnectEndsAPageWaitingForTheBrowser) {
   Client client;
   std::unique_ptr<RendererHost> host = StartWithPage(&client, GetParam());
   ASSERT_TRUE(host);
-  host->Send(command::kInstallPageGlobals, Args({Int(kBrowserId), Int(kMainFrameId)}));
+  host->Send(command::InstallPageGlobals{kBrowserId, kMainFrameId});
   RunScript(host.get(), "alert('unanswered')");
-  client.quit_on = command::kJSDialog;
+  client.quit_on = command::JSDialog::kName;
   RunUntilQuit();
 
   HANDLE process = nullptr;
@@ -348,7 +328,7 @@ TEST_F(RendererProcessTest, BrowserHearsWhenTheRendererGoes) {
   TerminateProcess(host->process(), 5);
   RunUntilQuit();
   EXPECT_TRUE(client.gone);
-  EXPECT_FALSE(host->Send(command::kInit, CefListValue::Create()));
+  EXPECT_FALSE(host->Send(command::Init{CefListValue::Create()}));
 }
 
 // Commands that were on their way when the browser disconnected still
@@ -360,7 +340,7 @@ TEST_F(RendererProcessTest, CommandsSentBeforeADisconnectAreHandled) {
   ASSERT_TRUE(host);
   // Keeps the renderer busy while the rest arrives.
   RunScript(host.get(), "var end = Date.now() + 300; while (Date.now() < end) {}");
-  host->Send(command::kBrowserDestroyed, Args({Int(kBrowserId)}));
+  host->Send(command::BrowserDestroyed{kBrowserId});
   host.reset();
   EXPECT_EQ(g_app->destroyed_browser, kBrowserId);
 }
@@ -380,7 +360,7 @@ int RunCrashingBrowser() {
   if (!host)
     return 2;
   RunScript(host.get(), "console.log('busy'); for (;;) {}");
-  client.quit_on = command::kConsoleMessage;
+  client.quit_on = command::ConsoleMessage::kName;
   CefRunMessageLoop();
   std::printf("%lu\n", GetProcessId(host->process()));
   std::fflush(stdout);

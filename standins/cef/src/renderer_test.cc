@@ -11,6 +11,8 @@ namespace {
 
 using cefstandin::Renderer;
 namespace command = cefstandin::command;
+using cefstandin::Decode;
+using cefstandin::Encode;
 
 class EventLog : public CefRenderProcessHandler {
  public:
@@ -52,17 +54,15 @@ class EventLog : public CefRenderProcessHandler {
   IMPLEMENT_REFCOUNTING(EventLog);
 };
 
-CefRefPtr<CefListValue> Args(int a, int b) {
-  CefRefPtr<CefListValue> list = CefListValue::Create();
-  list->SetInt(0, a);
-  list->SetInt(1, b);
-  return list;
-}
-
-CefRefPtr<CefListValue> ContextArgs(int frame, const char* url) {
-  CefRefPtr<CefListValue> list = Args(1, frame);
-  list->SetString(2, url);
-  return list;
+// What the renderer sent, as "<name> <message name or script result>".
+std::string Describe(const std::string& name, CefRefPtr<CefListValue> args) {
+  command::ProcessMessage message;
+  if (name == command::ProcessMessage::kName && Decode(args, &message))
+    return name + " " + message.name;
+  command::ScriptResult result;
+  if (name == command::ScriptResult::kName && Decode(args, &result))
+    return name + " " + result.text;
+  return name;
 }
 
 class RendererTest : public ::testing::Test {
@@ -71,28 +71,30 @@ class RendererTest : public ::testing::Test {
       : handler_(new EventLog()),
         renderer_(handler_.get(), [this](const std::string& name,
                                          CefRefPtr<CefListValue> args) {
-          sent_.push_back(name + " " + args->GetString(2).ToString());
+          sent_.push_back(Describe(name, args));
           return true;
         }) {}
 
   CefRefPtr<EventLog> handler_;
   std::vector<std::string> sent_;
   Renderer renderer_;
+
+  template <typename Command>
+  void Run(const Command& command) {
+    renderer_.OnCommand(Command::kName, Encode(command));
+  }
+  void CreateContext(int frame, const char* url) { Run(command::CreateContext{1, frame, url}); }
 };
 
 TEST_F(RendererTest, EventsComeInLifeOrder) {
   CefRefPtr<CefListValue> extra = CefListValue::Create();
   extra->SetString(0, "x");
-  CefRefPtr<CefListValue> init = CefListValue::Create();
-  init->SetList(0, extra);
-  renderer_.OnCommand(command::kInit, init);
-  CefRefPtr<CefListValue> created = Args(1, 10);
-  created->SetBool(2, false);
-  renderer_.OnCommand(command::kBrowserCreated, created);
-  renderer_.OnCommand(command::kCreateContext, ContextArgs(10, "http://editor/a"));
-  renderer_.OnCommand(command::kCreateContext, ContextArgs(11, "http://editor/frame"));
-  renderer_.OnCommand(command::kCreateContext, ContextArgs(10, "http://editor/b"));
-  renderer_.OnCommand(command::kBrowserDestroyed, Args(1, 0));
+  Run(command::Init{extra});
+  Run(command::BrowserCreated{1, 10, false});
+  CreateContext(10, "http://editor/a");
+  CreateContext(11, "http://editor/frame");
+  CreateContext(10, "http://editor/b");
+  Run(command::BrowserDestroyed{1});
 
   EXPECT_EQ(handler_->events,
             (std::vector<std::string>{
@@ -105,19 +107,14 @@ TEST_F(RendererTest, EventsComeInLifeOrder) {
 }
 
 TEST_F(RendererTest, ProcessMessagesReachTheHandlerWithTheirFrame) {
-  CefRefPtr<CefListValue> created = Args(1, 10);
-  renderer_.OnCommand(command::kBrowserCreated, created);
-  renderer_.OnCommand(command::kCreateContext, ContextArgs(11, "http://editor/frame"));
+  Run(command::BrowserCreated{1, 10, false});
+  CreateContext(11, "http://editor/frame");
 
-  CefRefPtr<CefListValue> message = Args(1, 11);
-  message->SetString(2, "hello");
   CefRefPtr<CefListValue> message_args = CefListValue::Create();
   message_args->SetString(0, "payload");
-  message->SetList(3, message_args);
-  renderer_.OnCommand(command::kProcessMessage, message);
+  Run(command::ProcessMessage{1, 11, "hello", message_args});
   // A browser the renderer does not know gets nothing delivered.
-  message->SetInt(0, 2);
-  renderer_.OnCommand(command::kProcessMessage, message);
+  Run(command::ProcessMessage{2, 11, "hello", message_args});
 
   ASSERT_EQ(handler_->events.size(), 3u);
   EXPECT_EQ(handler_->events[2], "message hello frame 11 from browser arg payload");
@@ -125,15 +122,10 @@ TEST_F(RendererTest, ProcessMessagesReachTheHandlerWithTheirFrame) {
 }
 
 TEST_F(RendererTest, ScriptResultsAndUnknownFrames) {
-  renderer_.OnCommand(command::kBrowserCreated, Args(1, 10));
-  renderer_.OnCommand(command::kCreateContext, ContextArgs(10, "http://editor/a"));
+  Run(command::BrowserCreated{1, 10, false});
+  CreateContext(10, "http://editor/a");
   auto run = [this](int frame, const char* code, int request) {
-    CefRefPtr<CefListValue> args = Args(1, frame);
-    args->SetString(2, code);
-    args->SetString(3, "t.js");
-    args->SetInt(4, 1);
-    args->SetInt(5, request);
-    renderer_.OnCommand(command::kExecuteScript, args);
+    Run(command::ExecuteScript{1, frame, code, "t.js", 1, request});
   };
   run(10, "var x = 2; x + 1", 1);
   run(10, "x * 10", 0);
@@ -141,6 +133,47 @@ TEST_F(RendererTest, ScriptResultsAndUnknownFrames) {
   ASSERT_EQ(sent_.size(), 2u);
   EXPECT_EQ(sent_[0], "ScriptResult 3");
   EXPECT_EQ(sent_[1], "ScriptResult No script context");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RendererCommandsTest, DecodeTakesOnlyWholeCommandsOfTheRightTypes) {
+  const command::ExecuteScript script{1, 2, "code", "a.js", 3, 4};
+  command::ExecuteScript back;
+  ASSERT_TRUE(Decode(Encode(script), &back));
+  EXPECT_EQ(back.browser_id, 1);
+  EXPECT_EQ(back.frame_id, 2);
+  EXPECT_EQ(back.code, "code");
+  EXPECT_EQ(back.script_url, "a.js");
+  EXPECT_EQ(back.start_line, 3);
+  EXPECT_EQ(back.request_id, 4);
+
+  CefRefPtr<CefListValue> shortened = Encode(script);
+  shortened->SetSize(5);
+  EXPECT_FALSE(Decode(shortened, &back));
+  CefRefPtr<CefListValue> mistyped = Encode(script);
+  mistyped->SetInt(2, 7);
+  EXPECT_FALSE(Decode(mistyped, &back));
+  EXPECT_FALSE(Decode(nullptr, &back));
+  // A shorter command reads the front of a longer one.
+  command::BrowserAddress address;
+  ASSERT_TRUE(Decode(Encode(script), &address));
+  EXPECT_EQ(address.browser_id, 1);
+}
+
+TEST(RendererCommandsTest, ListsTravelAsCopies) {
+  CefRefPtr<CefListValue> arguments = CefListValue::Create();
+  arguments->SetInt(0, 1);
+  CefRefPtr<CefListValue> encoded = Encode(command::ProcessMessage{1, 1, "m", arguments});
+  arguments->SetInt(0, 2);
+  command::ProcessMessage message;
+  ASSERT_TRUE(Decode(encoded, &message));
+  EXPECT_EQ(message.arguments->GetInt(0), 1);
+  // A missing list arrives empty.
+  ASSERT_TRUE(Decode(Encode(command::ProcessMessage{1, 1, "m", nullptr}), &message));
+  EXPECT_EQ(message.arguments->GetSize(), 0u);
 }
 
 }  // namespace

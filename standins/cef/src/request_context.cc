@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "include/cef_task.h"
-#include "include/wrapper/cef_closure_task.h"
+#include "standins/cef/src/function_task.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class RequestContextImpl : public CefRequestContext {
   void AnnounceInitialized() {
     if (!handler_) return;
     CefRefPtr<RequestContextImpl> self(this);
-    CefPostTask(TID_UI, base::Closure([self] { self->handler_->OnRequestContextInitialized(self.get()); }));
+    cefstandin::PostFunction(TID_UI, [self] { self->handler_->OnRequestContextInitialized(self.get()); });
   }
 
  private:

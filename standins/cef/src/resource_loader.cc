@@ -11,7 +11,7 @@
 #include "include/cef_callback.h"
 #include "include/cef_request_callback.h"
 #include "include/cef_task.h"
-#include "include/wrapper/cef_closure_task.h"
+#include "standins/cef/src/function_task.h"
 #include "standins/cef/src/http_transfer.h"
 #include "standins/cef/src/scheme_registry.h"
 #include "standins/cef/src/transfer_request.h"
@@ -105,7 +105,7 @@ class OnceCallback : public CefCallback, public CefRequestCallback {
     if (CefCurrentlyOn(TID_IO)) {
       resume(go_on);
     } else {
-      CefPostTask(TID_IO, base::Closure([resume, go_on] { resume(go_on); }));
+      PostFunction(TID_IO, [resume, go_on] { resume(go_on); });
     }
   }
 
@@ -272,7 +272,7 @@ class ResourceJob : public CefBaseRefCounted {
       } sink;
       std::atomic<bool> cancelled{false};
       int error = RunHttpTransfer(transfer, &sink, cancelled);
-      CefPostTask(TID_IO, base::Closure([self, error, sink] {
+      PostFunction(TID_IO, [self, error, sink] {
                     self->response_ = CefResponse::Create();
                     FillResponse(sink.response, self->response_);
                     self->body_ = sink.body;
@@ -280,7 +280,7 @@ class ResourceJob : public CefBaseRefCounted {
                       self->request_->SetURL(sink.response.final_url);
                     }
                     self->Finish(error);
-                  }));
+                  });
     }).detach();
   }
 
@@ -341,7 +341,7 @@ bool LoadResource(const ResourceOrigin& origin, CefRefPtr<CefRequest> request,
     job->Start();
     return true;
   }
-  return CefPostTask(TID_IO, base::Closure([job] { job->Start(); }));
+  return PostFunction(TID_IO, [job] { job->Start(); });
 }
 
 }  // namespace cefstandin

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "include/cef_parser.h"
+#include "standins/cef/src/function_task.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ CefResourceManager::Request::Request(scoped_refptr<CefResourceManager> manager,
 void CefResourceManager::Request::Continue(CefRefPtr<CefResourceHandler> handler) {
   scoped_refptr<Request> self(this);
   if (!CefCurrentlyOn(TID_IO)) {
-    CefPostTask(TID_IO, base::Closure([self, handler] { self->Continue(handler); }));
+    cefstandin::PostFunction(TID_IO, [self, handler] { self->Continue(handler); });
     return;
   }
   if (answered_) return;
@@ -43,14 +44,14 @@ void CefResourceManager::Request::Continue(CefRefPtr<CefResourceHandler> handler
 void CefResourceManager::Request::Stop() {
   scoped_refptr<Request> self(this);
   if (!CefCurrentlyOn(TID_IO)) {
-    CefPostTask(TID_IO, base::Closure([self] { self->Stop(); }));
+    cefstandin::PostFunction(TID_IO, [self] { self->Stop(); });
     return;
   }
   if (!answered_) manager_->Answer(self, nullptr);
 }
 
 CefResourceManager::CefResourceManager()
-    : url_filter_(nullptr), mime_type_resolver_(&DefaultMimeType) {}
+    : mime_type_resolver_(base::Bind(&DefaultMimeType)) {}
 
 void CefResourceManager::AddProvider(Provider* provider, int order,
                                      const std::string& identifier) {
@@ -66,14 +67,14 @@ void CefResourceManager::AddProvider(Provider* provider, int order,
   if (CefCurrentlyOn(TID_IO)) {
     insert();
   } else {
-    CefPostTask(TID_IO, base::Closure(insert));
+    cefstandin::PostFunction(TID_IO, insert);
   }
 }
 
 void CefResourceManager::RemoveProviders(const std::string& identifier) {
   scoped_refptr<CefResourceManager> self(this);
   if (!CefCurrentlyOn(TID_IO)) {
-    CefPostTask(TID_IO, base::Closure([self, identifier] { self->RemoveProviders(identifier); }));
+    cefstandin::PostFunction(TID_IO, [self, identifier] { self->RemoveProviders(identifier); });
     return;
   }
   providers_.erase(std::remove_if(providers_.begin(), providers_.end(),
@@ -86,7 +87,7 @@ void CefResourceManager::RemoveProviders(const std::string& identifier) {
 void CefResourceManager::RemoveAllProviders() {
   scoped_refptr<CefResourceManager> self(this);
   if (!CefCurrentlyOn(TID_IO)) {
-    CefPostTask(TID_IO, base::Closure([self] { self->RemoveAllProviders(); }));
+    cefstandin::PostFunction(TID_IO, [self] { self->RemoveAllProviders(); });
     return;
   }
   providers_.clear();
@@ -95,16 +96,16 @@ void CefResourceManager::RemoveAllProviders() {
 void CefResourceManager::SetMimeTypeResolver(const MimeTypeResolver& resolver) {
   scoped_refptr<CefResourceManager> self(this);
   if (!CefCurrentlyOn(TID_IO)) {
-    CefPostTask(TID_IO, base::Closure([self, resolver] { self->SetMimeTypeResolver(resolver); }));
+    cefstandin::PostFunction(TID_IO, [self, resolver] { self->SetMimeTypeResolver(resolver); });
     return;
   }
-  mime_type_resolver_ = resolver.is_null() ? MimeTypeResolver(&DefaultMimeType) : resolver;
+  mime_type_resolver_ = resolver.is_null() ? base::Bind(&DefaultMimeType) : resolver;
 }
 
 void CefResourceManager::SetUrlFilter(const UrlFilter& filter) {
   scoped_refptr<CefResourceManager> self(this);
   if (!CefCurrentlyOn(TID_IO)) {
-    CefPostTask(TID_IO, base::Closure([self, filter] { self->SetUrlFilter(filter); }));
+    cefstandin::PostFunction(TID_IO, [self, filter] { self->SetUrlFilter(filter); });
     return;
   }
   url_filter_ = filter;

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "include/cef_stream.h"
-#include "include/wrapper/cef_closure_task.h"
 #include "include/wrapper/cef_stream_resource_handler.h"
+#include "standins/cef/src/function_task.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 
 namespace {
+
+std::string AppendX(const std::string& url) { return url + "x"; }
 
 const bool kRuntime = (cefstandin::InstallCefTestRuntime(nullptr), true);
 
@@ -84,17 +86,17 @@ class ResourceManagerTest : public ::testing::Test {
     scoped_refptr<CefResourceManager> manager = manager_;
     std::atomic<bool> done{false};
     CefRefPtr<CefResourceHandler> handler;
-    CefPostTask(TID_IO, base::Closure([&, manager, request, callback] {
-                  EXPECT_EQ(RV_CONTINUE_ASYNC,
-                            manager->OnBeforeResourceLoad(nullptr, nullptr, request, callback.get()));
-                }));
+    cefstandin::PostFunction(TID_IO, [&, manager, request, callback] {
+      EXPECT_EQ(RV_CONTINUE_ASYNC,
+                manager->OnBeforeResourceLoad(nullptr, nullptr, request, callback.get()));
+    });
     EXPECT_TRUE(cefstandin::RunUntil([&] { return callback->calls > 0; }));
-    CefPostTask(TID_IO, base::Closure([&, manager, request] {
-                  handler = manager->GetResourceHandler(nullptr, nullptr, request);
-                  // Handed over once only.
-                  EXPECT_EQ(nullptr, manager->GetResourceHandler(nullptr, nullptr, request).get());
-                  done = true;
-                }));
+    cefstandin::PostFunction(TID_IO, [&, manager, request] {
+      handler = manager->GetResourceHandler(nullptr, nullptr, request);
+      // Handed over once only.
+      EXPECT_EQ(nullptr, manager->GetResourceHandler(nullptr, nullptr, request).get());
+      done = true;
+    });
     EXPECT_TRUE(cefstandin::RunUntil([&] { return done.load(); }));
     EXPECT_TRUE(callback->allowed);
     EXPECT_EQ(1, callback->calls);
@@ -116,7 +118,7 @@ TEST_F(ResourceManagerTest, AsksProvidersByOrderThenInsertionAndPassesOn) {
 }
 
 TEST_F(ResourceManagerTest, FiltersAndCutsTheUrlAndStopsAtTheFirstAnswer) {
-  manager_->SetUrlFilter([](const std::string& url) { return url + "x"; });
+  manager_->SetUrlFilter(base::Bind(&AppendX));
   manager_->AddProvider(new TestProvider(record_, "answers", Answer::kHandler), 10, "");
   manager_->AddProvider(new TestProvider(record_, "never", Answer::kNotHandled), 20, "");
 

@@ -11,9 +11,17 @@
 #include "include/base/cef_logging.h"
 #include "include/wrapper/cef_closure_task.h"
 #include "include/wrapper/cef_helpers.h"
+#include "standins/cef/src/function_task.h"
 #include "standins/cef/src/runtime.h"
 
 namespace {
+
+using cefstandin::PostDelayedFunction;
+using cefstandin::PostFunction;
+
+void DoNothing() {}
+
+void PushOrder(std::vector<int>* order, int n) { order->push_back(n); }
 
 class RecordingApp : public CefApp, public CefBrowserProcessHandler {
  public:
@@ -81,12 +89,12 @@ TEST_F(RuntimeTest, WorkerTaskRunsOnUiInsideAMessageBox) {
   bool ran_on_ui = false;
   bool ran_in_box = false;
   std::thread worker([&] {
-    CefPostTask(TID_UI, base::Bind([&] {
-                  ran_on_ui = CefCurrentlyOn(TID_UI);
-                  ran_in_box = in_box;
-                  if (HWND box = FindWindowW(nullptr, kTitle))
-                    PostMessageW(box, WM_COMMAND, IDOK, 0);
-                }));
+    PostFunction(TID_UI, [&] {
+      ran_on_ui = CefCurrentlyOn(TID_UI);
+      ran_in_box = in_box;
+      if (HWND box = FindWindowW(nullptr, kTitle))
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
   });
   worker.join();
   // Closes the box should the task never run.
@@ -107,15 +115,16 @@ TEST_F(RuntimeTest, TasksKeepTheirOrderAndDelays) {
   const auto start = std::chrono::steady_clock::now();
   std::chrono::milliseconds delayed_after(0);
   std::thread worker([&] {
-    CefPostDelayedTask(TID_UI, base::Bind([&] {
-                         delayed_after = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - start);
-                         order.push_back(100);
-                         CefQuitMessageLoop();
-                       }),
-                       150);
+    PostDelayedFunction(TID_UI,
+                        [&] {
+                          delayed_after = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start);
+                          order.push_back(100);
+                          CefQuitMessageLoop();
+                        },
+                        150);
     for (int i = 0; i < 50; ++i)
-      CefPostTask(TID_UI, base::Bind([&order](int n) { order.push_back(n); }, i));
+      CefPostTask(TID_UI, base::Bind(&PushOrder, &order, i));
   });
   worker.join();
   CefRunMessageLoop();
@@ -129,24 +138,22 @@ TEST_F(RuntimeTest, TasksKeepTheirOrderAndDelays) {
 TEST_F(RuntimeTest, NamedWorkerThreads) {
   std::atomic<int> answers(0);
   for (CefThreadId id : {TID_IO, TID_FILE}) {
-    CefPostTask(id, base::Bind(
-                        [&answers](CefThreadId self) {
-                          if (CefCurrentlyOn(self) && !CefCurrentlyOn(TID_UI))
-                            ++answers;
-                          CefPostTask(TID_UI, base::Bind([] { CefQuitMessageLoop(); }));
-                        },
-                        id));
+    PostFunction(id, [&answers, id] {
+      if (CefCurrentlyOn(id) && !CefCurrentlyOn(TID_UI))
+        ++answers;
+      CefPostTask(TID_UI, base::Bind(&CefQuitMessageLoop));
+    });
     CefRunMessageLoop();
   }
   EXPECT_EQ(answers, 2);
   EXPECT_TRUE(CefCurrentlyOn(TID_UI));
-  EXPECT_FALSE(CefPostTask(TID_RENDERER, base::Bind([] {})));
+  EXPECT_FALSE(CefPostTask(TID_RENDERER, base::Bind(&DoNothing)));
 }
 
 TEST_F(RuntimeTest, DoMessageLoopWorkRunsDueTasks) {
   int runs = 0;
-  CefPostTask(TID_UI, base::Bind([&runs] { ++runs; }));
-  CefPostDelayedTask(TID_UI, base::Bind([&runs] { runs += 10; }), 60000);
+  PostFunction(TID_UI, [&runs] { ++runs; });
+  PostDelayedFunction(TID_UI, [&runs] { runs += 10; }, 60000);
   CefDoMessageLoopWork();
   EXPECT_EQ(runs, 1);
 }
@@ -198,7 +205,7 @@ class OnIo : public base::RefCountedThreadSafe<OnIo, CefDeleteOnIOThread> {
   friend struct CefDeleteOnThread<TID_IO>;
   ~OnIo() {
     *deleted_on_io_ = CefCurrentlyOn(TID_IO);
-    CefPostTask(TID_UI, base::Bind([] { CefQuitMessageLoop(); }));
+    CefPostTask(TID_UI, base::Bind(&CefQuitMessageLoop));
   }
   bool* deleted_on_io_;
 };
@@ -212,12 +219,12 @@ TEST_F(RuntimeTest, ObjectDeletedOnItsThread) {
 }
 
 TEST(RuntimeLifetimeTest, PostingFailsOutsideInitializeAndShutdown) {
-  EXPECT_FALSE(CefPostTask(TID_UI, base::Bind([] {})));
+  EXPECT_FALSE(CefPostTask(TID_UI, base::Bind(&DoNothing)));
   ASSERT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), nullptr, nullptr));
-  EXPECT_TRUE(CefPostTask(TID_IO, base::Bind([] {})));
+  EXPECT_TRUE(CefPostTask(TID_IO, base::Bind(&DoNothing)));
   CefShutdown();
-  EXPECT_FALSE(CefPostTask(TID_UI, base::Bind([] {})));
-  EXPECT_FALSE(CefPostDelayedTask(TID_IO, base::Bind([] {}), 10));
+  EXPECT_FALSE(CefPostTask(TID_UI, base::Bind(&DoNothing)));
+  EXPECT_FALSE(CefPostDelayedTask(TID_IO, base::Bind(&DoNothing), 10));
   EXPECT_FALSE(CefCurrentlyOn(TID_UI));
 }
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "include/cef_task.h"
-#include "include/wrapper/cef_closure_task.h"
+#include "standins/cef/src/function_task.h"
 #include "standins/cef/src/transfer_request.h"
 
 namespace {
@@ -71,7 +71,7 @@ class URLRequestImpl : public CefURLRequest, public cefstandin::HttpTransferSink
  private:
   template <typename F>
   void PostToOwner(F&& f) {
-    CefPostTask(thread_id_, base::Closure(std::forward<F>(f)));
+    cefstandin::PostFunction(thread_id_, std::forward<F>(f));
   }
 
   // On the owner thread; the first call wins.

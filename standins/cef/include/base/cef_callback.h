@@ -1,15 +1,44 @@
-// base::Callback: a copyable callable with a fixed signature, made by
-// base::Bind (cef_bind.h) or from any callable of that signature.
+// base::Callback: a copyable, reference-counted handle on a function and the
+// arguments bound to it, made only by base::Bind (cef_bind.h). A default
+// Callback is null; running a null Callback is an error.
 
 #ifndef CEF_INCLUDE_BASE_CEF_CALLBACK_H_
 #define CEF_INCLUDE_BASE_CEF_CALLBACK_H_
 
-#include <cstddef>
-#include <functional>
 #include <type_traits>
-#include <utility>
+
+#include "include/base/cef_ref_counted.h"
 
 namespace base {
+namespace cef_internal {
+
+// How Run takes each parameter: by const reference, except references,
+// which pass through.
+template <typename T>
+struct CallbackParamTraits {
+  typedef const T& ForwardType;
+};
+template <typename T>
+struct CallbackParamTraits<T&> {
+  typedef T& ForwardType;
+};
+
+template <typename Signature>
+class BindStateBase;
+
+// The bound state shared by a Callback and its copies.
+template <typename R, typename... Args>
+class BindStateBase<R(Args...)>
+    : public RefCountedThreadSafe<BindStateBase<R(Args...)>> {
+ public:
+  virtual R Run(typename CallbackParamTraits<Args>::ForwardType... args) = 0;
+
+ protected:
+  friend class RefCountedThreadSafe<BindStateBase<R(Args...)>>;
+  virtual ~BindStateBase() {}
+};
+
+}  // namespace cef_internal
 
 template <typename Signature>
 class Callback;
@@ -19,21 +48,26 @@ class Callback<R(Args...)> {
  public:
   typedef R RunType(Args...);
 
-  Callback() = default;
-  Callback(std::nullptr_t) {}
-  template <typename F,
-            typename = std::enable_if_t<
-                !std::is_same<std::decay_t<F>, Callback>::value &&
-                !std::is_same<std::decay_t<F>, std::nullptr_t>::value &&
-                std::is_invocable_r<R, std::decay_t<F>&, Args...>::value>>
-  Callback(F&& f) : run_(std::forward<F>(f)) {}
+  Callback() {}
+  // Used by base::Bind.
+  template <typename BindState,
+            typename = typename std::enable_if<
+                std::is_base_of<cef_internal::BindStateBase<R(Args...)>, BindState>::value>::type>
+  explicit Callback(BindState* bind_state) : bind_state_(bind_state) {}
 
-  R Run(Args... args) const { return run_(std::forward<Args>(args)...); }
-  bool is_null() const { return !run_; }
-  void Reset() { run_ = nullptr; }
+  R Run(typename cef_internal::CallbackParamTraits<Args>::ForwardType... args) const {
+    return bind_state_->Run(args...);
+  }
+
+  bool is_null() const { return bind_state_.get() == nullptr; }
+  void Reset() { bind_state_ = nullptr; }
+  // True when both are copies of one Bind (or both null).
+  bool Equals(const Callback& other) const {
+    return bind_state_.get() == other.bind_state_.get();
+  }
 
  private:
-  std::function<R(Args...)> run_;
+  scoped_refptr<cef_internal::BindStateBase<R(Args...)>> bind_state_;
 };
 
 typedef Callback<void()> Closure;

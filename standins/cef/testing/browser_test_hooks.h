@@ -2,8 +2,8 @@
 // the way a user or the page would, and to read back what CEF was given.
 // UI thread unless said otherwise.
 
-#ifndef STANDINS_CEF_SRC_BROWSER_TEST_HOOKS_H_
-#define STANDINS_CEF_SRC_BROWSER_TEST_HOOKS_H_
+#ifndef STANDINS_CEF_TESTING_BROWSER_TEST_HOOKS_H_
+#define STANDINS_CEF_TESTING_BROWSER_TEST_HOOKS_H_
 
 #include <functional>
 #include <string>
@@ -50,4 +50,4 @@ void SimulateRendererCrash(CefRefPtr<CefBrowser> browser);
 
 }  // namespace cefstandin
 
-#endif  // STANDINS_CEF_SRC_BROWSER_TEST_HOOKS_H_
+#endif  // STANDINS_CEF_TESTING_BROWSER_TEST_HOOKS_H_

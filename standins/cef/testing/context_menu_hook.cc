@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "include/cef_context_menu_handler.h"
-#include "standins/cef/src/browser_test_hooks.h"
+#include "standins/cef/testing/browser_test_hooks.h"
 
 namespace cefstandin {
 namespace {

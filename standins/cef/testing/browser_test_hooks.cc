@@ -1,0 +1,84 @@
+#include "standins/cef/testing/browser_test_hooks.h"
+
+#include "standins/cef/src/browser_impl.h"
+#include "standins/cef/src/renderer_commands.h"
+#include "standins/cef/src/renderer_link.h"
+
+namespace cefstandin {
+
+void SetRendererMode(RendererHost::Mode mode) { RendererLink::SetMode(mode); }
+
+std::vector<CefRefPtr<CefBrowser>> GetLiveBrowsers() {
+  std::vector<CefRefPtr<CefBrowser>> browsers;
+  for (const auto& browser : LiveBrowsers()) browsers.push_back(browser.get());
+  return browsers;
+}
+
+namespace {
+
+BrowserImpl* Impl(CefRefPtr<CefBrowser> browser) {
+  return browser ? FindBrowser(browser->GetIdentifier()) : nullptr;
+}
+
+}  // namespace
+
+DWORD GetRendererProcessId(CefRefPtr<CefBrowser> browser) {
+  BrowserImpl* impl = Impl(browser);
+  return impl ? impl->RendererProcessId() : 0;
+}
+
+CefBrowserSettings GetBrowserSettings(CefRefPtr<CefBrowser> browser) {
+  BrowserImpl* impl = Impl(browser);
+  return impl ? impl->settings() : CefBrowserSettings();
+}
+
+CefWindowInfo GetBrowserWindowInfo(CefRefPtr<CefBrowser> browser) {
+  BrowserImpl* impl = Impl(browser);
+  return impl ? impl->window_info() : CefWindowInfo();
+}
+
+void EvaluateInPage(CefRefPtr<CefBrowser> browser, const std::string& expression,
+                    std::function<void(bool ok, const std::string& value)> done) {
+  BrowserImpl* impl = Impl(browser);
+  if (!impl) {
+    done(false, "No such browser");
+    return;
+  }
+  impl->Evaluate(expression, std::move(done));
+}
+
+void SimulateUserNavigation(CefRefPtr<CefBrowser> browser, const std::string& url) {
+  BrowserImpl* impl = Impl(browser);
+  if (impl) impl->Navigate(url, true);
+}
+
+void SimulateDraggableRegions(CefRefPtr<CefBrowser> browser,
+                              const std::vector<CefDraggableRegion>& regions) {
+  BrowserImpl* impl = Impl(browser);
+  CefRefPtr<CefDragHandler> handler =
+      impl && impl->client() ? impl->client()->GetDragHandler() : nullptr;
+  if (handler) handler->OnDraggableRegionsChanged(impl, impl->GetMainFrame(), regions);
+}
+
+void SimulateTakeFocus(CefRefPtr<CefBrowser> browser, bool next) {
+  BrowserImpl* impl = Impl(browser);
+  CefRefPtr<CefFocusHandler> handler =
+      impl && impl->client() ? impl->client()->GetFocusHandler() : nullptr;
+  if (handler) handler->OnTakeFocus(impl, next);
+}
+
+void SimulateGotFocus(CefRefPtr<CefBrowser> browser) {
+  BrowserImpl* impl = Impl(browser);
+  if (impl) impl->OnGotFocus();
+}
+
+void SimulateRendererCrash(CefRefPtr<CefBrowser> browser) {
+  BrowserImpl* impl = Impl(browser);
+  if (!impl) return;
+  impl->SendToRenderer(command::ReleaseContext{impl->GetIdentifier(), impl->GetIdentifier()});
+  CefRefPtr<CefRequestHandler> handler =
+      impl->client() ? impl->client()->GetRequestHandler() : nullptr;
+  if (handler) handler->OnRenderProcessTerminated(impl, TS_PROCESS_CRASHED);
+}
+
+}  // namespace cefstandin
