@@ -26,7 +26,7 @@
 #include "platform/file_system_delegate.h"
 #include "platform/raw_files_for_tests.h"
 #include "resources/resource_ids.h"
-#include "standins/cef/src/browser_test_hooks.h"
+#include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 #include "storage/indexed_archive.h"
 #include "storage/scratch_folder_for_tests.h"
