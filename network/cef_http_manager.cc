@@ -83,8 +83,11 @@ void VXCEFHttpManager::Start(const std::string& requestId, const VXHttpRequest& 
 }
 
 void VXCEFHttpManager::AnswerUnstarted(const std::string& requestId) {
-  CefPostTask(TID_UI, base::Bind(&VXCEFHttpManager::HandleResponse, base::Unretained(this), requestId, 0,
-                                 std::string(), std::map<std::string, std::string>(), std::string()));
+  CefPostTask(TID_UI, base::Bind(&VXCEFHttpManager::AnswerWithoutResponse, base::Unretained(this), requestId));
+}
+
+void VXCEFHttpManager::AnswerWithoutResponse(const std::string& requestId) {
+  HandleResponse(requestId, 0, std::string(), std::map<std::string, std::string>(), std::string());
 }
 
 void VXCEFHttpManager::OnRequestComplete(VXCEFHttpRequestClient* client, int status, const std::string& mimeType,

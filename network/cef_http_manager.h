@@ -38,6 +38,7 @@ class VXCEFHttpManager : public VXHttpManager {
              CefRefPtr<VXCEFHttpRequestClient> client);
   // Answers, in a later UI task, a request that could not start.
   void AnswerUnstarted(const std::string& requestId);
+  void AnswerWithoutResponse(const std::string& requestId);
   void OnRequestComplete(VXCEFHttpRequestClient* client, int status, const std::string& mimeType,
                          const std::map<std::string, std::string>& headers, const std::string& body);
   void OnProgress(VXCEFHttpRequestClient* client, int percent);
