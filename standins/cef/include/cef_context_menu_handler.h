@@ -16,10 +16,6 @@ typedef enum {
   CM_TYPEFLAG_EDITABLE = 1 << 5,
 } cef_context_menu_type_flags_t;
 
-typedef enum {
-  EVENTFLAG_NONE = 0,
-} cef_event_flags_t;
-
 class CefContextMenuParams : public virtual CefBaseRefCounted {
  public:
   typedef cef_context_menu_type_flags_t TypeFlags;
