@@ -1,6 +1,6 @@
 #include "CEF_Container/renderer/client_renderer.h"
 
-#include "include/cef_crash_util.h"
+#include "CEF_Container/shared/common/test_crash_keys.h"
 
 namespace client {
 namespace renderer {
@@ -9,15 +9,7 @@ const char kFocusedNodeChangedMessage[] = "ClientRenderer.FocusedNodeChanged";
 
 void ClientRenderDelegate::OnRenderThreadCreated(CefRefPtr<ClientAppRenderer> /*app*/,
                                                  CefRefPtr<CefListValue> /*extra_info*/) {
-  if (!CefCrashReportingEnabled())
-    return;
-  // Keys of each size class, so a crash report shows that all of them arrive.
-  CefSetCrashKeyValue("testkey_small1", "value1_small_renderer");
-  CefSetCrashKeyValue("testkey_small2", "value2_small_renderer");
-  CefSetCrashKeyValue("testkey_medium1", "value1_medium_renderer");
-  CefSetCrashKeyValue("testkey_medium2", "value2_medium_renderer");
-  CefSetCrashKeyValue("testkey_large1", "value1_large_renderer");
-  CefSetCrashKeyValue("testkey_large2", "value2_large_renderer");
+  SetTestCrashKeys("renderer");
 }
 
 void ClientRenderDelegate::OnWebKitInitialized(CefRefPtr<ClientAppRenderer> /*app*/) {

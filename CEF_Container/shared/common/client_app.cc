@@ -1,17 +1,18 @@
 #include "CEF_Container/shared/common/client_app.h"
 
+#include "CEF_Container/shared/common/client_switches.h"
+
 namespace client {
 
 namespace {
-const char kProcessType[] = "type";
 const char kRendererProcess[] = "renderer";
 }  // namespace
 
 // static
 ClientApp::ProcessType ClientApp::GetProcessType(CefRefPtr<CefCommandLine> command_line) {
-  if (!command_line->HasSwitch(kProcessType))
+  if (!command_line->HasSwitch(switches::kProcessType))
     return BrowserProcess;
-  if (command_line->GetSwitchValue(kProcessType) == kRendererProcess)
+  if (command_line->GetSwitchValue(switches::kProcessType) == kRendererProcess)
     return RendererProcess;
   return OtherProcess;
 }

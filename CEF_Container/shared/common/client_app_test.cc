@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CEF_Container/shared/common/command_line_for_tests.h"
+
 namespace client {
 namespace {
 
@@ -10,18 +12,17 @@ TEST(ClientAppTest, ProcessTypeFollowsTheTypeSwitchExactly) {
     const char* command_line;
     ClientApp::ProcessType expected;
   } cases[] = {
-      {"vexa.exe", ClientApp::BrowserProcess},
-      {"vexa.exe --url=x", ClientApp::BrowserProcess},
-      {"vexa.exe --type=renderer", ClientApp::RendererProcess},
-      {"vexa.exe --type=Renderer", ClientApp::OtherProcess},
-      {"vexa.exe --type=gpu-process", ClientApp::OtherProcess},
-      {"vexa.exe --type=utility", ClientApp::OtherProcess},
-      {"vexa.exe --type", ClientApp::OtherProcess},
+      {"", ClientApp::BrowserProcess},
+      {"--url=x", ClientApp::BrowserProcess},
+      {"--type=renderer", ClientApp::RendererProcess},
+      {"--type=Renderer", ClientApp::OtherProcess},
+      {"--type=gpu-process", ClientApp::OtherProcess},
+      {"--type=utility", ClientApp::OtherProcess},
+      {"--type", ClientApp::OtherProcess},
   };
   for (const Case& c : cases) {
-    CefRefPtr<CefCommandLine> command_line = CefCommandLine::CreateCommandLine();
-    command_line->InitFromString(c.command_line);
-    EXPECT_EQ(c.expected, ClientApp::GetProcessType(command_line)) << c.command_line;
+    EXPECT_EQ(c.expected, ClientApp::GetProcessType(CommandLineForTests(c.command_line)))
+        << c.command_line;
   }
 }
 
