@@ -1,0 +1,56 @@
+// The files that a Scrivener project keeps beside its binder file for each
+// binder item: the synopsis (plain text) and the main text (RTF), and the
+// title an item shows when its binder entry has none.
+//
+// Paths are UTF-8 with "/" separators, built on the package folder (the
+// folder that holds the binder file):
+//   data folder  package/Files/Data/UUID
+//   synopsis     package/Files/Data/UUID/synopsis.txt   (current layout)
+//                package/Files/Docs/ID_synopsis.txt     (older layout)
+//   main text    package/Files/Data/UUID/content.rtf    (both layouts)
+//
+// Projects come from other people, so an identifier becomes part of a path
+// only when it cannot lead out of the package: a UUID must be one plain file
+// name that Windows keeps as written (no separator, ":", control character,
+// device name, "." or "..", no trailing dot or space), an older-layout ID
+// must be decimal digits. For any other identifier the path functions give
+// the empty string and the item's files count as absent.
+//
+// File access goes through g_fileSystem. Nothing here throws for a missing,
+// unreadable or damaged file.
+#ifndef VX_SCRIVENER_BINDER_ITEM_FILES_H_
+#define VX_SCRIVENER_BINDER_ITEM_FILES_H_
+
+#include <string>
+
+#include "platform/xml_element.h"
+
+// True when the UUID may name the item's data folder.
+bool IsUsableBinderItemUuid(const std::string& uuid);
+// True when the older-layout ID may name the item's synopsis file.
+bool IsUsableBinderItemNumber(const std::string& id);
+
+// Empty when the identifier the layout needs is not usable.
+std::string BinderItemDataFolder(const std::string& packageFolder, const std::string& uuid);
+std::string SynopsisFilePath(const std::string& packageFolder, const std::string& uuid,
+                             const std::string& id, bool isScrivener2);
+std::string ContentRtfPath(const std::string& packageFolder, const std::string& uuid);
+
+// The synopsis file's whole content; empty when it does not exist, cannot be
+// read or has no usable path.
+std::string ReadSynopsis(const std::string& packageFolder, const std::string& uuid,
+                         const std::string& id, bool isScrivener2);
+
+// The title to show: title itself when it is not empty; else the first
+// non-empty line of the synopsis, cut at a sentence end and at a word break
+// from byte 75 on; else the first paragraph of the main text, cut at a word
+// break only. "..." marks a cut that did not stop at ".", "!", "?" or ":".
+std::string DeriveBinderItemTitle(const std::string& title, const std::string& synopsis,
+                                  const std::string& packageFolder, const std::string& uuid);
+
+// DeriveBinderItemTitle for a "BinderItem" element, its synopsis read from
+// its files.
+std::string BinderItemTitle(const PLLibrary::PLXmlElement& item, const std::string& packageFolder,
+                            bool isScrivener2);
+
+#endif  // VX_SCRIVENER_BINDER_ITEM_FILES_H_

@@ -1,0 +1,128 @@
+#include "scrivener/binder_reader.h"
+
+#include <cstdio>
+
+#include "scrivener/binder_item_files.h"
+#include "scrivener/binder_xml.h"
+#include "scrivener/scrivener_names.h"
+
+namespace names = scrivener_names;
+using PLLibrary::PLXmlElement;
+
+namespace {
+
+// The option text that a list field's value stands for; null when the field
+// has no options or none with that ID.
+const Json::Value* OptionText(const Json::Value& optionTable, const std::string& fieldId,
+                              const std::string& optionId) {
+  if (!optionTable.isMember(fieldId)) return nullptr;
+  const Json::Value& field = optionTable[fieldId];
+  if (!field.isObject() || !field.isMember(names::kOptionsKey)) return nullptr;
+  const Json::Value& options = field[names::kOptionsKey];
+  if (!options.isObject() || !options.isMember(optionId)) return nullptr;
+  return &options[optionId];
+}
+
+Json::Value ItemKeywords(const PLXmlElement& item, const std::map<int, std::string>& keywordTitles) {
+  Json::Value keywords(Json::arrayValue);
+  const PLXmlElement* list = item.FirstChildNamed(names::kKeywords);
+  if (list == nullptr) return keywords;
+  for (const PLXmlElement* keyword : list->ChildrenNamed(names::kKeywordId)) {
+    const int id = keyword->IntValue();
+    const auto found = keywordTitles.find(id);
+    if (found == keywordTitles.end()) {
+      std::printf("Could not find keyword with ID: %d\n", id);
+      continue;
+    }
+    keywords.append(found->second);
+  }
+  return keywords;
+}
+
+// Status, label and custom metadata values, list values as option texts.
+void ReadItemMetaData(const PLXmlElement& metaData, const Json::Value& optionTable,
+                      Json::Value& properties) {
+  struct ListValue {
+    const char* element;
+    const char* field;
+  };
+  for (const ListValue& list : {ListValue{names::kStatusId, names::kStatusKey},
+                                ListValue{names::kLabelId, names::kLabelKey}}) {
+    const PLXmlElement* value = metaData.FirstChildNamed(list.element);
+    if (value == nullptr) continue;
+    const Json::Value* text = OptionText(optionTable, list.field, value->Value());
+    properties[list.field] = text != nullptr && text->isString() ? text->asString() : std::string();
+  }
+  const PLXmlElement* custom = metaData.FirstChildNamed(names::kCustomMetaData);
+  if (custom == nullptr) return;
+  for (const PLXmlElement* entry : custom->ChildrenNamed(names::kMetaDataItem)) {
+    const std::string field = ChildText(entry, names::kFieldId);
+    if (field.empty()) continue;
+    const std::string value = ChildText(entry, names::kValue);
+    const Json::Value* text = OptionText(optionTable, field, value);
+    properties[field] = text != nullptr && text->isString() ? text->asString() : value;
+  }
+}
+
+}  // namespace
+
+std::string ReadBinderItemDocument(const PLXmlElement& item, const std::string& packageFolder,
+                                   bool isScrivener2, Json::Value& documents,
+                                   const std::map<int, std::string>& keywordTitles,
+                                   const Json::Value& optionTable) {
+  Json::Value document(Json::objectValue);
+  const std::string uuid = AttributeText(&item, names::kUuid);
+  if (HasAttribute(&item, names::kUuid)) document[names::kIdKey] = uuid;
+
+  Json::Value properties(Json::objectValue);
+  const std::string synopsis =
+      ReadSynopsis(packageFolder, uuid, AttributeText(&item, names::kId), isScrivener2);
+  properties[names::kSynopsisKey] = synopsis;
+  const std::string title =
+      DeriveBinderItemTitle(ChildText(&item, names::kTitle), synopsis, packageFolder, uuid);
+  document[names::kLabelKey] = title;
+  properties[names::kTitleKey] = title;
+  document[names::kTypeKey] =
+      HasAttribute(&item, names::kType) ? AttributeText(&item, names::kType) : names::kTextType;
+  document[names::kKeywordsKey] = ItemKeywords(item, keywordTitles);
+  if (const PLXmlElement* metaData = item.FirstChildNamed(names::kMetaData)) {
+    ReadItemMetaData(*metaData, optionTable, properties);
+  }
+  document[names::kPropertiesKey] = properties;
+  documents[uuid] = document;
+  return uuid;
+}
+
+std::string ReadBinderItem(const PLXmlElement& item, const std::string& parentId,
+                           const std::string& packageFolder, bool isScrivener2, Json::Value& documents,
+                           Json::Value& documentSac, const std::map<int, std::string>& keywordTitles,
+                           const Json::Value& optionTable) {
+  const std::string uuid =
+      ReadBinderItemDocument(item, packageFolder, isScrivener2, documents, keywordTitles, optionTable);
+  Json::Value children(Json::arrayValue);
+  if (const PLXmlElement* list = item.FirstChildNamed(names::kChildren)) {
+    for (const PLXmlElement* child : list->ChildrenNamed(names::kBinderItem)) {
+      children.append(ReadBinderItem(*child, uuid, packageFolder, isScrivener2, documents,
+                                     documentSac, keywordTitles, optionTable));
+    }
+  }
+  Json::Value entry(Json::objectValue);
+  entry[names::kSuper] = parentId;
+  entry[names::kChildrenKey] = children;
+  documentSac[uuid] = entry;
+  return uuid;
+}
+
+void ReadBinderTree(const std::vector<PLXmlElement*>& topLevelItems, const std::string& packageFolder,
+                    bool isScrivener2, Json::Value& documents, Json::Value& documentSac,
+                    const std::map<int, std::string>& keywordTitles, const Json::Value& optionTable) {
+  Json::Value children(Json::arrayValue);
+  for (const PLXmlElement* item : topLevelItems) {
+    children.append(ReadBinderItem(*item, names::kTreeRoot, packageFolder, isScrivener2, documents,
+                                   documentSac, keywordTitles, optionTable));
+  }
+  Json::Value root(Json::objectValue);
+  root[names::kSuper] = Json::Value();
+  root[names::kChildrenKey] = children;
+  documentSac[names::kTreeRoot] = root;
+}

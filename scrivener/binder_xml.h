@@ -1,0 +1,20 @@
+// Small readers over the binder file's XML model. A missing element,
+// attribute or child reads as the empty string; of several like-named
+// children the first counts.
+#ifndef VX_SCRIVENER_BINDER_XML_H_
+#define VX_SCRIVENER_BINDER_XML_H_
+
+#include <string>
+
+#include "platform/xml_element.h"
+
+// Whether element (may be null) has an attribute of that name.
+bool HasAttribute(const PLLibrary::PLXmlElement* element, const std::string& name);
+// The attribute's text; empty when element is null or has no such attribute.
+std::string AttributeText(const PLLibrary::PLXmlElement* element, const std::string& name);
+// The text of the first child of that name; empty when there is none.
+std::string ChildText(const PLLibrary::PLXmlElement* element, const std::string& name);
+// The first child of that name, or null (also for a null element).
+PLLibrary::PLXmlElement* FirstChild(const PLLibrary::PLXmlElement* element, const std::string& name);
+
+#endif  // VX_SCRIVENER_BINDER_XML_H_

@@ -1,0 +1,41 @@
+#include "scrivener/representation_reader.h"
+
+#include "scrivener/binder_xml.h"
+#include "scrivener/project_fields.h"
+#include "scrivener/scrivener_names.h"
+
+namespace names = scrivener_names;
+using PLLibrary::PLXmlElement;
+
+Json::Value ReadRepresentation(const std::string& projectPath, bool& isScrivener2,
+                               BinderTreeReader readTree) {
+  try {
+    ScrivenerProject project;
+    XmlError error;
+    const bool opened = OpenScrivenerProject(projectPath, project, error);
+    if (project.document) isScrivener2 = project.isScrivener2;
+    if (!opened) return Json::Value();
+
+    const PLXmlElement* binder = project.Section(names::kBinder);
+    const PLXmlElement* labelSettings = project.Section(names::kLabelSettings);
+    const PLXmlElement* statusSettings = project.Section(names::kStatusSettings);
+    const PLXmlElement* customSettings = project.Section(names::kCustomMetaDataSettings);
+    Json::Value representation(Json::objectValue);
+    Json::Value order(Json::arrayValue);
+    representation[names::kCustomFields] =
+        ReadCustomFields(labelSettings, statusSettings, customSettings, order);
+    representation[names::kCustomFieldsOrder] = order;
+
+    RepresentationParts parts;
+    parts.optionTable = ReadFieldOptionTables(labelSettings, statusSettings, customSettings);
+    ReadKeywordTitles(project.Section(names::kKeywords), parts.keywordTitles);
+    parts.topLevelItems = TopLevelBinderItems(binder);
+    readTree(project, parts, representation);
+    representation[names::kNarrativeFolderId] = AttributeText(FindDraftFolder(binder), names::kUuid);
+    return representation;
+  } catch (...) {
+    // Out of memory or a failing file system while reading: the project reads
+    // as unreadable rather than ending the program.
+    return Json::Value();
+  }
+}
