@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchmark_support.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/text_utilities.h"
@@ -31,23 +32,6 @@ const uint64_t kAttachmentSize = 10 * kMiB;
 const uint64_t kTimelineSize = 8 * kMiB;
 // Short measurements are repeated until they take at least this long.
 const double kMinimumSeconds = 0.5;
-
-double Seconds(const std::function<void()>& run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Mean seconds per run, repeating until kMinimumSeconds have passed.
-double MeanSeconds(const std::function<void()>& run) {
-  int runs = 0;
-  double total = 0;
-  while (total < kMinimumSeconds || runs == 0) {
-    total += Seconds(run);
-    ++runs;
-  }
-  return total / runs;
-}
 
 void Report(const char* what, uint64_t bytes, double seconds, double baselineSeconds,
             const char* baseline) {
@@ -155,15 +139,15 @@ int Run(const std::string& folder) {
 
   std::vector<char> copy(timeline.size());
   const double memcpySeconds =
-      MeanSeconds([&] { std::memcpy(copy.data(), timeline.data(), timeline.size()); });
+      MeanSeconds(kMinimumSeconds, [&] { std::memcpy(copy.data(), timeline.data(), timeline.size()); });
   IndexedArchiveData fastlz, zlib, fastlzBack, zlibBack;
   const double fastlzSeconds =
-      MeanSeconds([&] { fastlz = CompressArchiveDataFastLZ(timelineData); });
+      MeanSeconds(kMinimumSeconds, [&] { fastlz = CompressArchiveDataFastLZ(timelineData); });
   const double fastlzBackSeconds =
-      MeanSeconds([&] { fastlzBack = DecompressArchiveData(fastlz, timeline.size()); });
-  const double zlibSeconds = MeanSeconds([&] { zlib = CompressArchiveDataZlib(timelineData); });
+      MeanSeconds(kMinimumSeconds, [&] { fastlzBack = DecompressArchiveData(fastlz, timeline.size()); });
+  const double zlibSeconds = MeanSeconds(kMinimumSeconds, [&] { zlib = CompressArchiveDataZlib(timelineData); });
   const double zlibBackSeconds =
-      MeanSeconds([&] { zlibBack = DecompressArchiveData(zlib, timeline.size()); });
+      MeanSeconds(kMinimumSeconds, [&] { zlibBack = DecompressArchiveData(zlib, timeline.size()); });
   if (fastlzBack.size != timeline.size() || zlibBack.size != timeline.size() ||
       std::memcmp(fastlzBack.Bytes(), timeline.data(), timeline.size()) != 0 ||
       std::memcmp(zlibBack.Bytes(), timeline.data(), timeline.size()) != 0) {
@@ -189,13 +173,4 @@ int Run(const std::string& folder) {
 
 }  // namespace
 
-int main() {
-  wchar_t temp[MAX_PATH + 1];
-  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-  const std::string folder = NormalizeSlashes(WideToUtf8(std::wstring(temp, n))) +
-                             "vx-archive-benchmark-" + std::to_string(GetCurrentProcessId());
-  g_fileSystem->CreateDirectories(folder);
-  const int result = Run(folder);
-  g_fileSystem->RemoveDirectoryRecursively(folder);
-  return result;
-}
+int main() { return RunInTemporaryFolder("vx-archive-benchmark", Run); }

@@ -9,14 +9,11 @@
 
 #include <tinyxml2.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
-#include "platform/encoding_utilities.h"
+#include "bench/benchmark_support.h"
 #include "platform/file_system_delegate.h"
-#include "platform/text_utilities.h"
 #include "scrivener/project_representation.h"
 
 namespace {
@@ -27,18 +24,6 @@ const int kTextsPerGroup = 30;
 const int kKeywords = 60;
 // Short measurements are repeated until they take at least this long.
 const double kMinimumSeconds = 1.0;
-
-double MeanSeconds(const std::function<void()>& run) {
-  int runs = 0;
-  double total = 0;
-  while (total < kMinimumSeconds || runs == 0) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
-  }
-  return total / runs;
-}
 
 std::string Uuid(int n) {
   char text[40];
@@ -131,7 +116,7 @@ bool WritePackage(const std::string& package, const GeneratedProject& project, b
 
 int Run(const std::string& folder) {
   const GeneratedProject project = GenerateProject();
-  const double parseSeconds = MeanSeconds([&] {
+  const double parseSeconds = MeanSeconds(kMinimumSeconds, [&] {
     tinyxml2::XMLDocument document;
     document.Parse(project.binderText.data(), project.binderText.size());
   });
@@ -148,7 +133,7 @@ int Run(const std::string& folder) {
     std::string text;
     bool isScrivener2 = false;
     const double readSeconds =
-        MeanSeconds([&] { text = ReadProjectRepresentationText(package, isScrivener2); });
+        MeanSeconds(kMinimumSeconds, [&] { text = ReadProjectRepresentationText(package, isScrivener2); });
     if (text.empty()) {
       std::printf("reading the project failed\n");
       return 1;
@@ -162,13 +147,4 @@ int Run(const std::string& folder) {
 
 }  // namespace
 
-int main() {
-  wchar_t temp[MAX_PATH + 1];
-  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-  const std::string folder = NormalizeSlashes(WideToUtf8(std::wstring(temp, n))) +
-                             "vx-scrivener-benchmark-" + std::to_string(GetCurrentProcessId());
-  g_fileSystem->CreateDirectories(folder);
-  const int result = Run(folder);
-  g_fileSystem->RemoveDirectoryRecursively(folder);
-  return result;
-}
+int main() { return RunInTemporaryFolder("vx-scrivener-benchmark", Run); }
