@@ -8,8 +8,8 @@
 //     A document holding the timeline text, written the way the program
 //     writes documents.
 //
-// Exits 0 when the output was written whole, 1 when anything failed (with a
-// line on standard error), 2 on bad usage.
+// Exits 0 when the output was written whole; 1 when anything failed, with a
+// line on standard error and no output left behind; 2 on bad usage.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -26,8 +26,11 @@
 
 namespace {
 
-int Fail(const std::string& message) {
+// Reports the failure and removes what was written of the output, so that
+// no half-written archive is taken for a built one.
+int Fail(const std::string& output, const std::string& message) {
   std::fprintf(stderr, "pack_resource_archive: %s\n", message.c_str());
+  g_fileSystem->RemoveItem(output);
   return 1;
 }
 
@@ -37,7 +40,12 @@ int Fail(const std::string& message) {
 int PackArchive(const std::string& output, const std::string& block,
                 const std::vector<std::string>& namesAndPaths) {
   std::ofstream out = g_fileSystem->OpenOutputStream(output);
-  if (!out.good()) return Fail("cannot write " + output);
+  if (!out.good()) return Fail(output, "cannot write " + output);
+  // The file must be closed before it can be removed.
+  auto fail = [&](const std::string& message) {
+    out.close();
+    return Fail(output, message);
+  };
   std::vector<IndexedArchiveFileEntry> files;
   uint64_t position = 0;
   for (size_t i = 0; i + 1 < namesAndPaths.size(); i += 2) {
@@ -45,9 +53,9 @@ int PackArchive(const std::string& output, const std::string& block,
     const std::string& path = namesAndPaths[i + 1];
     bool ok = false;
     const IndexedArchiveData data = g_fileSystem->ReadBinaryFile(path, &ok);
-    if (!ok || data.Empty()) return Fail("cannot read " + path + " (or it is empty)");
+    if (!ok || data.Empty()) return fail("cannot read " + path + " (or it is empty)");
     const IndexedArchiveData compressed = CompressArchiveDataZlib(data);
-    if (compressed.method != kIndexedArchiveZlib) return Fail("cannot compress " + path);
+    if (compressed.method != kIndexedArchiveZlib) return fail("cannot compress " + path);
     out.write(reinterpret_cast<const char*>(compressed.Bytes()),
               static_cast<std::streamsize>(compressed.size));
 
@@ -67,14 +75,14 @@ int PackArchive(const std::string& output, const std::string& block,
   blockEntry.name = block;
   WriteDirectory(out, std::vector<IndexedArchiveBlockEntry>{blockEntry});
   out.close();
-  return out.fail() ? Fail("writing " + output + " failed") : 0;
+  return out.fail() ? Fail(output, "writing " + output + " failed") : 0;
 }
 
 int PackDocument(const std::string& output, const std::string& timelineJson) {
   if (!IndexedArchive::Create(output, DocumentBlockNames()) ||
       !IndexedArchive::AddFileFromPathInPlace(output, {"timeline", "timeline3.json"}, "",
                                               timelineJson)) {
-    return Fail("cannot write the document " + output + " from " + timelineJson);
+    return Fail(output, "cannot write the document " + output + " from " + timelineJson);
   }
   return 0;
 }
