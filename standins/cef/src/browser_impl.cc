@@ -113,6 +113,8 @@ void BrowserImpl::Navigate(const std::string& url, bool user_gesture) {
     std::lock_guard<std::mutex> lock(url_lock_);
     url_ = url;
   }
+  page_text_.StartPage(url);
+  RepaintPageText();
   SetLoading(true);
   CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr;
   if (display) display->OnAddressChange(this, main_frame_.get(), url);
@@ -209,11 +211,17 @@ void BrowserImpl::RunScripts(int navigation, PageDocument document, size_t next,
 
 void BrowserImpl::FinishLoad(int navigation, const std::string& title, int status) {
   if (navigation != navigation_ || closed_) return;
+  page_text_.SetTitle(title);
+  RepaintPageText();
   CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr;
   if (display) display->OnTitleChange(this, title);
   CefRefPtr<CefLoadHandler> load = client_ ? client_->GetLoadHandler() : nullptr;
   if (load) load->OnLoadEnd(this, main_frame_.get(), status);
   SetLoading(false);
+}
+
+void BrowserImpl::RepaintPageText() {
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void BrowserImpl::Evaluate(const std::string& code,
@@ -252,8 +260,11 @@ void BrowserImpl::OnRendererCommand(const std::string& name, CefRefPtr<CefListVa
     if (client_) client_->OnProcessMessageReceived(this, main_frame_.get(), PID_RENDERER, message);
   } else if (name == command::ConsoleMessage::kName) {
     command::ConsoleMessage console;
+    if (!Decode(args, &console)) return;
+    page_text_.AddConsoleLine(console.message);
+    RepaintPageText();
     CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr;
-    if (display && Decode(args, &console)) {
+    if (display) {
       display->OnConsoleMessage(this, static_cast<cef_log_severity_t>(console.level),
                                 console.message, console.source, console.line);
     }

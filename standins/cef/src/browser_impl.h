@@ -20,6 +20,7 @@
 #include "include/cef_values.h"
 #include "standins/cef/src/frame_without_editing.h"
 #include "standins/cef/src/page_document.h"
+#include "standins/cef/src/page_text.h"
 #include "standins/cef/src/renderer_commands.h"
 #include "standins/cef/src/resource_loader.h"
 
@@ -57,6 +58,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   const CefBrowserSettings& settings() const { return settings_; }
   std::string url() const;
   bool closed() const { return closed_; }
+  // What the window paints of the page.
+  PageText& page_text() { return page_text_; }
 
   // CefBrowser
   CefRefPtr<CefBrowserHost> GetHost() override { return this; }
@@ -113,6 +116,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void FinishLoad(int navigation, const std::string& title, int status);
   void FailLoad(int error, const std::string& url);
   void SetLoading(bool loading);
+  // Has the window paint the page text again.
+  void RepaintPageText();
   // True when the call was posted to the UI thread (it then runs there).
   bool PostedToUi(std::function<void(BrowserImpl*)> call);
 
@@ -126,6 +131,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   CefRefPtr<FrameImpl> main_frame_;
   std::shared_ptr<RendererLink> renderer_;
   HWND hwnd_ = nullptr;
+  PageText page_text_;
   mutable std::mutex url_lock_;
   std::string url_;
   bool loading_ = false;

@@ -416,6 +416,33 @@ TEST_F(BrowserTest, CreatesAChildWindowAndLoadsWithEventsInCefOrder) {
   EXPECT_EQ(frame.get(), client_->browser->GetFocusedFrame().get());
 }
 
+// No HTML is rendered: the window paints the title, the URL and the newest
+// console lines that fit, and a new page starts afresh.
+TEST_F(BrowserTest, WindowPaintsTitleUrlAndTheLastConsoleLines) {
+  CreateBrowser("vxtest://site/index.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_EQ(cefstandin::GetPaintedLines(client_->browser),
+            (std::vector<std::string>{"Test & Page", "vxtest://site/index.html", "app",
+                                      "inline number"}));
+
+  Evaluate("for (var i = 0; i < 30; ++i) console.log('line ' + i)");
+  ASSERT_TRUE(WaitFor("console line 29"));
+  std::vector<std::string> lines = cefstandin::GetPaintedLines(client_->browser);
+  // The 100-pixel window has room for a few lines only: the newest.
+  ASSERT_GT(lines.size(), 3u);
+  ASSERT_LT(lines.size(), 10u);
+  EXPECT_EQ(lines[0], "Test & Page");
+  EXPECT_EQ(lines[1], "vxtest://site/index.html");
+  for (size_t i = 2; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], "line " + std::to_string(30 - lines.size() + i)) << i;
+  }
+
+  client_->browser->GetMainFrame()->LoadURL("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("title vxtest://site/plain.html"));
+  EXPECT_EQ(cefstandin::GetPaintedLines(client_->browser),
+            (std::vector<std::string>{"vxtest://site/plain.html", "vxtest://site/plain.html"}));
+}
+
 TEST_F(BrowserTest, LoadUrlReplacesTheContextAndTitleFallsBackToTheUrl) {
   CreateBrowser("vxtest://site/index.html");
   ASSERT_TRUE(WaitFor("loaded"));

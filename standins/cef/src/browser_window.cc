@@ -7,6 +7,30 @@ namespace {
 
 const wchar_t kWindowClass[] = L"CefStandInBrowserWindow";
 
+// The settings' background colour; white when unset.
+COLORREF BackgroundColor(BrowserImpl* browser) {
+  cef_color_t color = browser ? browser->settings().background_color : 0;
+  return color ? RGB(CefColorGetR(color), CefColorGetG(color), CefColorGetB(color))
+               : RGB(255, 255, 255);
+}
+
+void FillBackground(HWND hwnd, HDC dc, BrowserImpl* browser) {
+  RECT rect;
+  GetClientRect(hwnd, &rect);
+  HBRUSH brush = CreateSolidBrush(BackgroundColor(browser));
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+// There is no HTML renderer: the page's title, URL and last console lines
+// are all the window shows.
+void PaintPageText(HWND hwnd, HDC dc, BrowserImpl* browser) {
+  if (!browser) return;
+  RECT rect;
+  GetClientRect(hwnd, &rect);
+  browser->page_text().Paint(dc, rect, BackgroundColor(browser));
+}
+
 LRESULT CALLBACK BrowserWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* browser = reinterpret_cast<BrowserImpl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   switch (message) {
@@ -27,16 +51,21 @@ LRESULT CALLBACK BrowserWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
     case WM_SETFOCUS:
       if (browser) browser->OnGotFocus();
       return 0;
-    case WM_ERASEBKGND: {
-      RECT rect;
-      GetClientRect(hwnd, &rect);
-      cef_color_t color = browser ? browser->settings().background_color : 0;
-      HBRUSH brush = CreateSolidBrush(
-          color ? RGB(CefColorGetR(color), CefColorGetG(color), CefColorGetB(color))
-                : RGB(255, 255, 255));
-      FillRect(reinterpret_cast<HDC>(wparam), &rect, brush);
-      DeleteObject(brush);
+    case WM_ERASEBKGND:
+      FillBackground(hwnd, reinterpret_cast<HDC>(wparam), browser);
       return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd, &paint);
+      PaintPageText(hwnd, dc, browser);
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT: {
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      if (lparam & PRF_ERASEBKGND) FillBackground(hwnd, dc, browser);
+      PaintPageText(hwnd, dc, browser);
+      return 0;
     }
     case WM_DESTROY:
       if (browser) {

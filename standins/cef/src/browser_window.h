@@ -2,7 +2,8 @@
 // info's style, extended style, rectangle and parent (a child when there is a
 // parent). Its procedure sends WM_CLOSE through the browser's close protocol,
 // reports focus, fills the background with the settings' colour (white when
-// unset) and tells the browser when the window is destroyed. UI thread.
+// unset), paints the page text (page_text.h) and tells the browser when the
+// window is destroyed. UI thread.
 
 #ifndef STANDINS_CEF_SRC_BROWSER_WINDOW_H_
 #define STANDINS_CEF_SRC_BROWSER_WINDOW_H_

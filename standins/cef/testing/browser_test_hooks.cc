@@ -47,6 +47,24 @@ void EvaluateInPage(CefRefPtr<CefBrowser> browser, const std::string& expression
   impl->Evaluate(expression, std::move(done));
 }
 
+std::vector<std::string> GetPaintedLines(CefRefPtr<CefBrowser> browser) {
+  BrowserImpl* impl = Impl(browser);
+  HWND hwnd = impl ? impl->GetWindowHandle() : nullptr;
+  if (!hwnd) return {};
+  RECT rect;
+  GetClientRect(hwnd, &rect);
+  HDC window_dc = GetDC(hwnd);
+  HDC dc = CreateCompatibleDC(window_dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(window_dc, rect.right, rect.bottom);
+  HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+  SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  SelectObject(dc, old_bitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(hwnd, window_dc);
+  return impl->page_text().LastPainted();
+}
+
 void SimulateUserNavigation(CefRefPtr<CefBrowser> browser, const std::string& url) {
   BrowserImpl* impl = Impl(browser);
   if (impl) impl->Navigate(url, true);

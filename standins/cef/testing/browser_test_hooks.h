@@ -33,6 +33,10 @@ CefWindowInfo GetBrowserWindowInfo(CefRefPtr<CefBrowser> browser);
 void EvaluateInPage(CefRefPtr<CefBrowser> browser, const std::string& expression,
                     std::function<void(bool ok, const std::string& value)> done);
 
+// The lines the browser's window paints (title, URL, the newest console
+// lines that fit), as its window procedure draws them into a memory bitmap.
+std::vector<std::string> GetPaintedLines(CefRefPtr<CefBrowser> browser);
+
 // A navigation started by the user (OnBeforeBrowse sees user_gesture true).
 void SimulateUserNavigation(CefRefPtr<CefBrowser> browser, const std::string& url);
 // A right click on the page at (x, y): OnBeforeContextMenu with the given
