@@ -62,6 +62,16 @@ TEST(MainContextImplTest, SwitchesSelectOptions) {
   }
 }
 
+TEST(MainContextImplTest, ViewsWithWindowlessRenderingIsRefusedWithAnError) {
+  ::testing::internal::CaptureStderr();
+  MainContextImpl context(CommandLineForTests("--use-views --off-screen-rendering-enabled"));
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(context.UseViews());
+  EXPECT_NE(std::string::npos,
+            logged.find("Windowless rendering is not supported by the Views framework."))
+      << logged;
+}
+
 TEST(MainContextImplTest, EmptiedCommandLineGivesTheProgramsSettings) {
   MainContextImpl context(CommandLineForTests(""));
 
