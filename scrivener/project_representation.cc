@@ -1,5 +1,6 @@
 #include "scrivener/project_representation.h"
 
+#include "network/signature_checks.h"
 #include "platform/json_text.h"
 #include "scrivener/binder_reader.h"
 #include "scrivener/representation_reader.h"
@@ -22,7 +23,14 @@ void ReadFlatTree(const ScrivenerProject& project, const RepresentationParts& pa
 }  // namespace
 
 Json::Value ReadProjectRepresentation(const std::string& projectPath, bool& isScrivener2) {
-  return ReadRepresentation(projectPath, isScrivener2, ReadFlatTree);
+  Json::Value representation = ReadRepresentation(projectPath, isScrivener2, ReadFlatTree);
+  if (representation.isNull()) return representation;
+  try {
+    representation[names::kLastReadHash] = Blake2bBase64(StyledJsonText(representation));
+  } catch (...) {
+    return Json::Value();
+  }
+  return representation;
 }
 
 std::string ReadProjectRepresentationText(const std::string& projectPath, bool& isScrivener2) {

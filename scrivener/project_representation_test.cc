@@ -12,7 +12,9 @@
 
 namespace {
 
-// What the web application receives for the two fixture projects.
+// What the web application receives for the two fixture projects. The novel's
+// "lastReadHash" was checked once against Python's hashlib.blake2b (64-byte
+// digest) over the styled text of the other members.
 const char kNovelText[] =
     R"j({"customFields":{"day":{"id":"day","label":"Day","type":"syncFieldType_LOCALDATE"},"done":{"id":"done",)j"
     R"j("label":"Done?","type":"syncFieldType_CHECKBOX"},"label":{"id":"label","label":"Label (Color)",)j"
@@ -58,6 +60,7 @@ const char kNovelText[] =
     R"j("keywords":[],"label":"Research","properties":{"synopsis":"","title":"Research"},"type":"ResearchFolder"},)j"
     R"j("A2FEAFBB-9DDA-4BEC-9FAE-BAABCCDDEEF9":{"id":"A2FEAFBB-9DDA-4BEC-9FAE-BAABCCDDEEF9","keywords":[],)j"
     R"j("label":"Notes on Lisbon","properties":{"synopsis":"","title":"Notes on Lisbon"},"type":"Text"}},)j"
+    R"j("lastReadHash":"CcMHvTF/YeT9vxIzuB47eQuOCxvZ0RHXvCffHjrZng0AdBGGcZq0boaf7TLbVDs2yizZoHylQO3odja2GLdZjw==",)j"
     R"j("narrativeFolderId":"1F6B1C2E-0A4D-4E59-8C7B-2D1E3F4A5B60"})j"
     "\n";
 
@@ -180,11 +183,21 @@ TEST(ProjectRepresentationTest, ReadsAreStableAndFollowTheItemFiles) {
   const std::string first = ReadProjectRepresentationText(novel.PackagePath(), isScrivener2);
   EXPECT_EQ(ReadProjectRepresentationText(novel.PackagePath(), isScrivener2), first);
 
+  const Json::Value before = ReadProjectRepresentation(novel.PackagePath(), isScrivener2);
+  EXPECT_EQ(before["lastReadHash"].asString().size(), 88u);
+
   novel.WriteSynopsis(novel_fixture::kOpening, "A storm!\nSecond line");
   const Json::Value changed = ReadProjectRepresentation(novel.PackagePath(), isScrivener2);
   EXPECT_EQ(changed["documents"][novel_fixture::kOpening]["properties"]["synopsis"].asString(),
             "A storm!\nSecond line");
-  EXPECT_NE(CompactJsonText(changed), first);
+  EXPECT_NE(changed["lastReadHash"], before["lastReadHash"]);
+
+  // The hash covers only what the project holds: the same project in
+  // another place reads with the same hash.
+  ScratchFolder elsewhere;
+  const ScrivenerPackageBuilder copy = WriteNovelProject(elsewhere.Path());
+  EXPECT_EQ(ReadProjectRepresentation(copy.PackagePath(), isScrivener2)["lastReadHash"],
+            before["lastReadHash"]);
 }
 
 }  // namespace
