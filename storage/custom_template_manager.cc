@@ -1,5 +1,6 @@
 #include "storage/custom_template_manager.h"
 
+#include "platform/device_names.h"
 #include "platform/file_system_delegate.h"
 #include "platform/text_utilities.h"
 #include "storage/document_layout.h"

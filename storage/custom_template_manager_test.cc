@@ -119,7 +119,8 @@ TEST(CustomTemplateManagerTest, LabelsThatLeaveTheFolderAreRefused) {
   ScratchFolder folder;
   CustomTemplateManager manager(folder.Path());
   for (const char* label : {"../evil", "a/b", "a\\b", "C:x", "x:stream", "a..b", "..", "CON",
-                            "nul.txt", "Com1", "LPT9 ", "aux", "tab\there", "bell\x7f"}) {
+                            "nul.txt", "Com1", "LPT9 ", "aux", "COM\xC2\xB9", "lpt\xC2\xB3.x", "tab\there",
+                            "bell\x7f"}) {
     EXPECT_FALSE(CustomTemplateManager::IsValidLabel(label)) << label;
     EXPECT_EQ(manager.TemplatePath(label), "") << label;
   }

@@ -40,16 +40,19 @@ TEST(IndexedArchiveExtract, ForeignNamesNeverReachOutsideTheFolder) {
                                                                   {"C:", "drive.txt", "3"},
                                                                   {"good", "..\\..\\evil.txt", "4"},
                                                                   {"good2", "a/b:c*?.txt", "5"},
-                                                                  {"nul", "device.txt", "6"}})},
+                                                                  {"nul", "device.txt", "6"},
+                                                                  {"COM\xC2\xB9", "device.txt", "8"},
+                                                                  {"good3", "LPT\xC2\xB2.txt", "9"}})},
                                         {"..", Block(2, {{"escaped", "", "7"}})}});
   auto in = Stream(bytes);
   IndexedArchiveFile archive(in);
   const std::string folder = scratch / "inside";
   EXPECT_FALSE(archive.ExtractBlockToFolder(in, folder));
   const std::vector<std::string> extracted = g_fileSystem->ListDirectory(folder, {}, true);
-  EXPECT_EQ(extracted.size(), 4u);  // two folders with one file each
+  EXPECT_EQ(extracted.size(), 6u);  // three folders with one file each
   EXPECT_EQ(FileContents(folder + "/good/.._.._evil.txt"), "4");
   EXPECT_EQ(FileContents(folder + "/good2/a_b_c__.txt"), "5");
+  EXPECT_EQ(FileContents(folder + "/good3/_LPT\xC2\xB2.txt"), "9");
   EXPECT_TRUE(g_fileSystem->ListDirectory(scratch.Path(), {"txt"}, false).empty());
 
   const std::string unpacked = scratch / "unpacked";

@@ -1,6 +1,7 @@
 #include "storage/indexed_archive_format.h"
 
 #include "storage/document_layout.h"
+#include "platform/device_names.h"
 #include "storage/safe_file_names.h"
 
 uint64_t EntryLength(const IndexedArchiveBlockEntry& entry) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/text_utilities.h"
+#include "platform/device_names.h"
 
 namespace {
 
@@ -12,14 +12,6 @@ bool IsControl(char c) {
 }
 
 }  // namespace
-
-bool IsDeviceName(const std::string& name) {
-  std::string stem = ToLower(name.substr(0, name.find('.')));
-  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
-  return stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) &&
-         stem[3] >= '1' && stem[3] <= '9';
-}
 
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;

@@ -6,18 +6,13 @@
 
 #include <string>
 
-// True for CON, PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9 in any letter case,
-// also with an extension or trailing spaces after them: Windows opens the
-// device for such names in every folder.
-bool IsDeviceName(const std::string& name);
-
 // True for a name that stays inside the folder it is joined to: not empty,
 // not "." or "..", without "/", "\\", ":" or control characters.
 bool IsPlainFileName(const std::string& name);
 
 // The name as one harmless path component: "\\ / : * ? \" < > |" and control
 // characters become "_", trailing dots and spaces are dropped, and an empty
-// name or a device name gets a leading "_". Other names stay as they are.
+// name or a device name (platform/device_names.h) gets a leading "_". Other names stay as they are.
 std::string SafeFileName(const std::string& name);
 
 #endif  // STORAGE_SAFE_FILE_NAMES_H_

@@ -272,9 +272,11 @@ TEST_F(TimelineDocumentTest, ExtractedAttachmentStaysInsideTheFolder) {
 
   ASSERT_TRUE(document.AddAttachmentFromPath("A2", "..\\..\\..\\Windows\\notepad.exe", folder / "in.pdf"));
   ASSERT_TRUE(document.AddAttachmentFromPath("A3", "CON", folder / "in.pdf"));
+  ASSERT_TRUE(document.AddAttachmentFromPath("A4", "com\xC2\xB3.txt", folder / "in.pdf"));
   ASSERT_TRUE(document.AddAttachmentFromPath("..", "x.txt", folder / "in.pdf"));
   EXPECT_EQ(document.ExtractAttachmentToFile("A2", extracted), extracted + "/A2/.._.._.._Windows_notepad.exe");
   EXPECT_EQ(document.ExtractAttachmentToFile("A3", extracted), extracted + "/A3/_CON");
+  EXPECT_EQ(document.ExtractAttachmentToFile("A4", extracted), extracted + "/A4/_com\xC2\xB3.txt");
   EXPECT_EQ(document.ExtractAttachmentToFile("..", extracted), "");
   EXPECT_EQ(document.ExtractAttachmentToFile("missing", extracted), "");
 

@@ -2,33 +2,11 @@
 
 #include <windows.h>
 
-#include <cwctype>
+#include "platform/device_names.h"
 
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
-
-bool EqualsIgnoringCase(const std::wstring& a, const wchar_t* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    if (std::towupper(a[i]) != std::towupper(b[i])) return false;
-  }
-  return i == a.size() && !b[i];
-}
-
-// Windows opens a device for these names whatever extension follows them.
-bool IsDeviceName(const std::wstring& component) {
-  std::wstring stem = component.substr(0, component.find(L'.'));
-  while (!stem.empty() && stem.back() == L' ') stem.pop_back();
-  for (const wchar_t* device : {L"CON", L"NUL", L"AUX", L"PRN"}) {
-    if (EqualsIgnoringCase(stem, device)) return true;
-  }
-  if (stem.size() == 4 && stem[3] >= L'1' && stem[3] <= L'9') {
-    const std::wstring prefix = stem.substr(0, 3);
-    return EqualsIgnoringCase(prefix, L"COM") || EqualsIgnoringCase(prefix, L"LPT");
-  }
-  return false;
-}
 
 bool IsSafeComponent(const std::wstring& component) {
   if (component.empty() || component == L"..") return false;

@@ -8,8 +8,8 @@
 
 // True when name is a relative path of plain components separated by "/" or
 // "\\": not empty, no leading separator, no ":" anywhere, no empty or ".."
-// component, no device name (CON, NUL, AUX, PRN, COM1-9, LPT1-9, with or
-// without an extension) and no component ending in a dot or a space.
+// component, no device name (see IsDeviceName) and no component ending in a
+// dot or a space.
 bool IsSafeZipItemName(const std::wstring& name);
 
 // Makes folder + relative absolute into *full and returns true when the
