@@ -3,16 +3,21 @@
 #include <memory>
 
 #include <json/reader.h>
+#include <json/value.h>
 #include <json/writer.h>
 
 bool ParseJsonText(const std::string& text, Json::Value* root) {
   Json::CharReaderBuilder builder;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(text.data(), text.data() + text.size(), root, nullptr)) {
-    *root = Json::Value();
-    return false;
+  bool parsed = false;
+  try {
+    parsed = reader->parse(text.data(), text.data() + text.size(), root, nullptr);
+  } catch (const Json::Exception&) {
+    // Past its nesting limit the reader throws instead of failing.
+    parsed = false;
   }
-  return true;
+  if (!parsed) *root = Json::Value();
+  return parsed;
 }
 
 std::string StyledJsonText(const Json::Value& value) {

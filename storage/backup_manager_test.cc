@@ -586,6 +586,15 @@ TEST_F(BackupManagerTest, HostileIndexDeletesNothingOutsideItsFolders) {
   EXPECT_TRUE(records.at(key).backupFiles.empty());
 }
 
+TEST_F(BackupManagerTest, IndexNestedPastTheReadersLimitStartsEmpty) {
+  const std::string key = "0A1B2C3D-0000-4000-8000-00000000000A";
+  g_fileSystem->WriteTextFile(location + "/index.json",
+                              "{\"" + key + "\": {\"guid\": \"" + key + "\", \"backupFiles\": " +
+                                  std::string(1001, '[') + std::string(1001, ']') + "}}");
+  auto manager = Manager(false);
+  EXPECT_TRUE(manager->ToJson().empty());
+}
+
 TEST_F(BackupManagerTest, WorkerBacksUpSavesFromSeveralThreadsWithoutLosingOne) {
   std::vector<std::unique_ptr<UserDocument>> documents;
   for (int i = 0; i < 12; ++i) {

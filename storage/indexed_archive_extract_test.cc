@@ -123,6 +123,8 @@ TEST(IndexedArchivePack, RefusesFoldersThatDoNotMatchTheirManifest) {
       R"({"identifier":"missing","name":"m"}]}]})",
       R"({"blocks":[{"identifier":"attachments","files":[{"identifier":"../../secret.txt"}]}]})",
       R"({"blocks":[{"identifier":"..","files":[{"identifier":"secret.txt"}]}]})",
+      // Nested past what the JSON reader takes.
+      R"({"blocks":)" + std::string(1001, '[') + std::string(1001, ']') + "}",
   };
   for (const std::string& manifest : manifests) {
     if (manifest.empty()) {
@@ -131,8 +133,8 @@ TEST(IndexedArchivePack, RefusesFoldersThatDoNotMatchTheirManifest) {
       ASSERT_TRUE(g_fileSystem->WriteTextFile(folder + "/archive.json", manifest));
     }
     std::ostringstream out;
-    EXPECT_FALSE(IndexedArchive::PackFolder(folder, out)) << manifest;
-    EXPECT_TRUE(out.str().empty()) << manifest;
+    EXPECT_FALSE(IndexedArchive::PackFolder(folder, out)) << manifest.substr(0, 80);
+    EXPECT_TRUE(out.str().empty()) << manifest.substr(0, 80);
     EXPECT_FALSE(g_fileSystem->Exists(folder + "/tmpArchiveCache"));
   }
   ASSERT_TRUE(g_fileSystem->WriteTextFile(

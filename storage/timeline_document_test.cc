@@ -132,12 +132,14 @@ TEST_F(TimelineDocumentTest, TimelineTextSetsFileVersionAndIsStoredLastWithoutTi
                {"not json at all", 0},
                {"{\"events\": []}", 0},
                {"{\"fileVersion\": \"7\"}", 0},
+               // Nested past what the JSON reader takes.
+               {"{\"fileVersion\": 8, \"x\": " + std::string(1001, '[') + std::string(1001, ']') + "}", 0},
                {"", 0}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(document.WriteTimelineJson(c.text)) << c.text;
-    EXPECT_EQ(document.FileVersion(), c.version) << c.text;
+    ASSERT_TRUE(document.WriteTimelineJson(c.text)) << c.text.substr(0, 30);
+    EXPECT_EQ(document.FileVersion(), c.version) << c.text.substr(0, 30);
     EXPECT_EQ(document.ReadTimelineJson(), c.text);
-    EXPECT_EQ(document.FileVersion(), c.version) << c.text;
+    EXPECT_EQ(document.FileVersion(), c.version) << c.text.substr(0, 30);
   }
   ASSERT_TRUE(document.WriteTimelineJson("{\"fileVersion\": 3}"));
   EXPECT_EQ(Rows(document.ArchivePath()),
