@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cwchar>
 #include <vector>
 
 #include "platform/encoding_utilities.h"
@@ -17,10 +19,10 @@ std::wstring WindowsPath(const std::string& path) {
 }
 
 // The folder part with its separator, so that "C:\x" gives "C:\" and not the
-// current folder of drive C.
+// current folder of drive C; ".\\" for a bare file name.
 std::wstring FolderOf(const std::wstring& path) {
   const std::size_t separator = path.find_last_of(L'\\');
-  return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
+  return separator == std::wstring::npos ? L".\\" : path.substr(0, separator + 1);
 }
 
 bool IsFolder(const std::wstring& path) {
@@ -28,13 +30,28 @@ bool IsFolder(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Makes the empty temporary file that will take target's place.
-bool CreateTemporaryBeside(const std::wstring& target, std::wstring* temporary) {
-  if (IsFolder(target)) return false;
-  wchar_t name[MAX_PATH] = {};
-  if (!GetTempFileNameW(FolderOf(target).c_str(), L"vx~", 0, name)) return false;
-  *temporary = name;
-  return true;
+// Creates the empty temporary file that will take target's place, open for
+// writing: "vx~XXXX.tmp" under the first free number, counting on from one
+// that differs between calls as GetTempFileNameW does. Unlike that call it
+// takes folders of any length, failing cleanly where the system refuses the
+// path.
+HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring* temporary) {
+  if (IsFolder(target)) return INVALID_HANDLE_VALUE;
+  static std::atomic<unsigned> counter{GetTickCount()};
+  const unsigned start = counter.fetch_add(1);
+  const std::wstring folder = FolderOf(target);
+  for (unsigned attempt = 0; attempt < 0x10000; ++attempt) {
+    wchar_t name[16];
+    swprintf(name, 16, L"vx~%04X.tmp", (start + attempt) & 0xFFFF);
+    *temporary = folder + name;
+    HANDLE file = CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  temporary->clear();
+  return INVALID_HANDLE_VALUE;
 }
 
 bool WriteAll(HANDLE file, const void* data, std::size_t size) {
@@ -72,19 +89,15 @@ bool ReplaceFileContents(const std::string& path,
                          const std::function<bool(const FileContentSink&)>& produce) {
   const std::wstring target = WindowsPath(path);
   std::wstring temporary;
-  if (!CreateTemporaryBeside(target, &temporary)) return false;
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool ok = file != INVALID_HANDLE_VALUE;
-  if (ok) {
-    bool writeFailed = false;
-    const FileContentSink sink = [file, &writeFailed](const void* data, std::size_t size) {
-      if (!WriteAll(file, data, size)) writeFailed = true;
-      return !writeFailed;
-    };
-    ok = produce(sink) && !writeFailed && FlushFileBuffers(file);
-    ok = CloseHandle(file) && ok;
-  }
+  HANDLE file = CreateTemporaryBeside(target, &temporary);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool writeFailed = false;
+  const FileContentSink sink = [file, &writeFailed](const void* data, std::size_t size) {
+    if (!WriteAll(file, data, size)) writeFailed = true;
+    return !writeFailed;
+  };
+  bool ok = produce(sink) && !writeFailed && FlushFileBuffers(file);
+  ok = CloseHandle(file) && ok;
   ok = ok && PutInPlace(temporary, target);
   if (!ok) DeleteFileW(temporary.c_str());
   return ok;
@@ -92,7 +105,12 @@ bool ReplaceFileContents(const std::string& path,
 
 std::string CreateReplacementFile(const std::string& path) {
   std::wstring temporary;
-  if (!CreateTemporaryBeside(WindowsPath(path), &temporary)) return std::string();
+  HANDLE file = CreateTemporaryBeside(WindowsPath(path), &temporary);
+  if (file == INVALID_HANDLE_VALUE) return std::string();
+  if (!CloseHandle(file)) {
+    DeleteFileW(temporary.c_str());
+    return std::string();
+  }
   return WideToUtf8(temporary);
 }
 

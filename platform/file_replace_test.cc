@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -46,6 +47,27 @@ TEST_F(FileReplaceTest, WritesNewFileAndReplacesLongerOne) {
 TEST_F(FileReplaceTest, MissingFolderGivesFalseAndCreatesNothing) {
   EXPECT_FALSE(ReplaceFileWithBytes(folder_ / "missing/index.json", "x", 1));
   EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(FileReplaceTest, LongFoldersEitherWorkOrFailCleanly) {
+  // Around MAX_PATH the temporary file's name no longer fits the system's
+  // classic limit while the folder's own name still does.
+  std::string folder = folder_.Path();
+  while (folder.size() < 230) folder += "/" + std::string(std::min<std::size_t>(40, 230 - folder.size()), 'f');
+  ASSERT_TRUE(g_fileSystem->CreateDirectories(folder));
+  for (std::size_t extra = 1; extra <= 70; extra += 3) {
+    const std::string inner = folder + "/" + std::string(extra, 'x');
+    ASSERT_TRUE(g_fileSystem->CreateDirectories(inner)) << inner.size();
+    const std::string target = inner + "/index.json";
+    if (ReplaceFileWithBytes(target, "{}", 2)) {
+      EXPECT_EQ("{}", ReadRawFile(target)) << inner.size();
+    } else {
+      EXPECT_FALSE(g_fileSystem->Exists(target)) << inner.size();
+    }
+    for (const std::string& file : g_fileSystem->ListDirectory(inner, {}, false)) {
+      EXPECT_EQ(std::string::npos, file.find("vx~")) << file;
+    }
+  }
 }
 
 TEST_F(FileReplaceTest, AbandonedWriteLeavesOldFileAsItWas) {
