@@ -26,8 +26,10 @@ void RunGuarded(const char* what, const std::string& subject, Step step) {
 }  // namespace
 
 BackupManager::BackupManager(const std::string& backupLocation,
-                             const std::string& specialBackupFolder, bool enabled, Clock clock)
-    : m_enabled(enabled),
+                             const std::string& specialBackupFolder, bool enabled, Clock clock,
+                             Period period)
+    : m_period(period),
+      m_enabled(enabled),
       m_backupLocation(backupLocation),
       m_specialBackupFolder(specialBackupFolder),
       m_clock(std::move(clock)) {
@@ -67,7 +69,7 @@ void BackupManager::SetEnabled(bool enabled) {
 }
 
 void BackupManager::ScheduleNextRun() {
-  m_nextRun = std::chrono::steady_clock::now() + std::chrono::minutes(m_period);
+  m_nextRun = std::chrono::steady_clock::now() + m_period;
 }
 
 void BackupManager::QueuePendingDocuments() {

@@ -8,16 +8,15 @@
 // files: date + ".full|partial|increment.vexaBk".
 //
 // One mutex guards the pending and request queues, the flags, the record map
-// and the backup files under L. Operations marked "lock held" expect the
-// caller to hold it (the worker does, and so does every public operation
-// that takes it); the others take it themselves. The special-backup
-// operations touch only the special-backup folder and take no lock.
+// and the backup files under L. Every public operation that needs it takes it
+// itself; the private ones marked "lock held" expect the caller to hold it.
+// The special-backup operations touch only the special-backup folder and
+// take no lock.
 #ifndef STORAGE_BACKUP_MANAGER_H_
 #define STORAGE_BACKUP_MANAGER_H_
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -35,11 +34,13 @@ class BackupManager {
  public:
   // The local time that dates backups and ages them.
   using Clock = std::function<DateTime()>;
+  using Period = std::chrono::steady_clock::duration;
 
-  // Loads the index and starts the worker; both folders exist already.
-  // Throws std::system_error when the thread cannot be started.
+  // Loads the index and starts the worker; both folders exist already. Saved
+  // documents are queued for backup once every period. Throws
+  // std::system_error when the thread cannot be started.
   BackupManager(const std::string& backupLocation, const std::string& specialBackupFolder,
-                bool enabled, Clock clock = DateTime::Now);
+                bool enabled, Clock clock = DateTime::Now, Period period = std::chrono::minutes(1));
   // Shutdown, then frees everything.
   ~BackupManager();
   BackupManager(const BackupManager&) = delete;
@@ -67,28 +68,12 @@ class BackupManager {
   std::string BackupFilePathForDate(const std::string& key, const std::string& fileName,
                                     BackupType kind) const;
 
-  // The key of the document's record; "" when none (lock held).
-  std::string FindDocumentKey(const std::string& path) const;
-  // The key of the document's record, made with a new key when none (lock held).
-  std::string DocumentKeyFor(const std::string& path);
   // Backs the document up when it changed since its newest backup; true
   // when a backup file was added. The record is left as it was when no
   // backup was made, including on any failure.
   bool BackupDocument(const std::string& path);
-  // Replaces the records with those of "index.json" (lock held).
-  void LoadIndex();
-  // Writes the records to "index.json" (lock held).
-  void SaveIndex();
   // All records as in "index.json".
   Json::Value ToJson();
-
-  // Retention (lock held). A record whose path is not a ".vexa" document is
-  // purged with its folder (true); the caller erases it.
-  bool PurgeIfNotDocument(const BackupRecord& record);
-  std::map<int, bool> SelectBackupsToKeep(const BackupRecord& record) const;
-  // Drops the entries retention does not keep, after rolling what a kept
-  // entry needs for a restore forward into it.
-  void ThinBackups(BackupRecord& record);
 
   // Restores the named backup of the document (an entry's file name, or
   // "latest.vexaBk") to destination, replacing it only when the whole
@@ -109,6 +94,9 @@ class BackupManager {
   bool MakeSpecialBackup(const std::string& document);
 
  private:
+  // Reaches the retention steps, which otherwise run only on the worker.
+  friend class BackupManagerTestPeer;
+
   void Run();
   void ScheduleNextRun();
   void QueuePendingDocuments();
@@ -121,12 +109,28 @@ class BackupManager {
   bool DocumentChangedSinceLatestBackup(const std::string& path, const BackupRecord& record,
                                         const std::string& latest);
   Json::Value ToJsonLocked() const;
+  // The key of the document's record; "" when none (lock held).
+  std::string FindDocumentKey(const std::string& path) const;
+  // The key of the document's record, made with a new key when none (lock held).
+  std::string DocumentKeyFor(const std::string& path);
+  // Replaces the records with those of "index.json" (lock held).
+  void LoadIndex();
+  // Writes the records to "index.json" (lock held).
+  void SaveIndex();
+
+  // Retention (lock held). A record whose path is not a ".vexa" document is
+  // purged with its folder (true); the caller erases it.
+  bool PurgeIfNotDocument(const BackupRecord& record);
+  std::map<int, bool> SelectBackupsToKeep(const BackupRecord& record) const;
+  // Drops the entries retention does not keep, after rolling what a kept
+  // entry needs for a restore forward into it.
+  void ThinBackups(BackupRecord& record);
   // Removes a file or folder of the store only when it lies in a document's
   // folder under the backup location.
   void RemoveBackupFile(const std::string& key, const std::string& fileName);
   void RemoveDocumentFolder(const std::string& key);
 
-  std::uint64_t m_period = 1;
+  Period m_period;
   bool m_enabled;
   bool m_stop = false;
   std::string m_backupLocation;

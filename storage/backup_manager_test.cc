@@ -18,6 +18,15 @@
 #include "storage/scratch_folder_for_tests.h"
 #include "storage/timeline_document.h"
 
+// Runs one retention step as the worker does, under the manager's lock.
+class BackupManagerTestPeer {
+ public:
+  static void ThinBackups(BackupManager& manager, BackupRecord& record) {
+    std::lock_guard<std::mutex> lock(manager.m_lock);
+    manager.ThinBackups(record);
+  }
+};
+
 namespace {
 
 DateTime Date(int year, int month, int day, int hour, int minute) {
@@ -99,8 +108,9 @@ class BackupManagerTest : public ::testing::Test {
     std::lock_guard<std::mutex> lock(clockLock);
     now = date;
   }
-  std::unique_ptr<BackupManager> Manager(bool enabled) {
-    return std::make_unique<BackupManager>(location, special, enabled, Clock());
+  std::unique_ptr<BackupManager> Manager(bool enabled,
+                                         BackupManager::Period period = std::chrono::minutes(1)) {
+    return std::make_unique<BackupManager>(location, special, enabled, Clock(), period);
   }
   std::unique_ptr<UserDocument> Document(const std::string& name) {
     return std::make_unique<UserDocument>(folder / ("work-" + name), folder / ("Docs/" + name));
@@ -521,7 +531,7 @@ TEST_F(BackupHistoryTest, ThinningRollsDroppedBackupsForward) {
       FailingFileSystem failing;
       if (c.failure == kUnwritable) failing.failOutputStream = FailingFileSystem::Always();
       if (c.failure == kUnmovable) failing.failMoveTarget = FailingFileSystem::Always();
-      manager.ThinBackups(record);
+      BackupManagerTestPeer::ThinBackups(manager, record);
     }
     EXPECT_EQ(Kinds(record), c.kindsAfter) << c.what;
     ASSERT_GT(record.backupFiles.size(), static_cast<std::size_t>(c.rolled)) << c.what;
@@ -664,6 +674,50 @@ TEST_F(BackupManagerTest, DisabledManagerDropsPendingAndSwitchingOnWakesTheWorke
   manager->SetEnabled(true);
   EXPECT_TRUE(Eventually([&] { return !manager->ToJson().isMember(purged); }));
   EXPECT_TRUE(ParseBackupIndex(ReadText(location + "/index.json")).empty());
+}
+
+TEST_F(BackupManagerTest, SavesWithinOnePeriodGiveOneBackupWhenThePeriodEnds) {
+  const auto period = std::chrono::seconds(2);
+  // Five versions made beforehand, so that the five saves (copies over the
+  // document) fit well within one period even on a busy machine.
+  std::vector<std::string> versions;
+  for (int version = 1; version <= 5; ++version) {
+    auto made = Document("V" + std::to_string(version) + ".vexa");
+    made->Save("{\"v\": " + std::to_string(version) + "}");
+    versions.push_back(made->Path());
+  }
+  const std::string document = folder / "Docs/Story.vexa";
+  const auto start = std::chrono::steady_clock::now();
+  auto manager = Manager(true, period);
+  for (const std::string& version : versions) {
+    ASSERT_TRUE(g_fileSystem->CopyFile(version, document));
+    manager->NotifyDocumentSaved(document);
+  }
+  ASSERT_LT(std::chrono::steady_clock::now() - start, period) << "the saves took longer than one period";
+  EXPECT_EQ(manager->ToJson().size(), 0u) << "backed up before the period ended";
+  ASSERT_TRUE(Eventually([&] { return manager->ToJson().size() == 1; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, period);
+  manager->Shutdown();
+  const BackupRecord record = OnlyRecord(*manager);
+  EXPECT_EQ(record.originalFilePath, document);
+  ASSERT_EQ(Kinds(record), (std::vector<std::string>{"Full"}));
+  EXPECT_EQ(Timeline(manager->BackupFilePath(record.guid, record.backupFiles[0].fileName)), "{\"v\": 5}");
+}
+
+TEST_F(BackupManagerTest, SwitchingOffDuringTheTimedWaitHoldsBackupsUntilSwitchedOn) {
+  const auto period = std::chrono::milliseconds(300);
+  auto document = Document("Story.vexa");
+  document->Save("{}");
+  auto manager = Manager(true, period);
+  // The first pass writes the index; the worker then waits for the period.
+  ASSERT_TRUE(Eventually([&] { return g_fileSystem->Exists(location + "/index.json"); }));
+  manager->SetEnabled(false);
+  manager->NotifyDocumentSaved(document->Path());
+  // Past the end of the timed wait the worker finds backups off and queues nothing.
+  std::this_thread::sleep_for(3 * period);
+  EXPECT_EQ(manager->ToJson().size(), 0u);
+  manager->SetEnabled(true);
+  EXPECT_TRUE(Eventually([&] { return manager->ToJson().size() == 1; }));
 }
 
 }  // namespace
