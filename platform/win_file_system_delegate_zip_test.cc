@@ -86,7 +86,7 @@ TEST_F(WinFileSystemDelegateZipTest, ZipItemsReportsEachFailedFileAndGoesOn) {
 
   EXPECT_FALSE(_delegate.ZipItems({Utf8(L"a.txt")}, Utf8(L"missing\\out.zip")));
   EXPECT_FALSE(TestPathExists(_folder / L"missing"));
-  EXPECT_EQ(g_zipWriterLastError, 0x200);
+  EXPECT_EQ(g_zipWriterLastError, kZipCannotOpenFile);
 }
 
 TEST_F(WinFileSystemDelegateZipTest, UnzipArchiveExtractsEveryItem) {
@@ -102,12 +102,12 @@ TEST_F(WinFileSystemDelegateZipTest, UnzipArchiveExtractsEveryItem) {
 TEST_F(WinFileSystemDelegateZipTest, UnzipArchiveRefusesBadArgumentsAndMissingArchives) {
   const std::string archive = Archive({{L"a.txt", "a"}});
   EXPECT_FALSE(_delegate.UnzipArchive(archive, ""));
-  EXPECT_EQ(g_zipReaderLastError, 0x10000);
+  EXPECT_EQ(g_zipReaderLastError, kZipBadArguments);
   EXPECT_FALSE(_delegate.UnzipArchive(archive, "C:\\" + std::string(256, 'f')));
-  EXPECT_EQ(g_zipReaderLastError, 0x10000);
+  EXPECT_EQ(g_zipReaderLastError, kZipBadArguments);
   const std::wstring target = Folder(L"target");
   EXPECT_FALSE(_delegate.UnzipArchive(Utf8(L"missing.zip"), WideToUtf8(target)));
-  EXPECT_EQ(g_zipReaderLastError, 0x200);
+  EXPECT_EQ(g_zipReaderLastError, kZipCannotOpenFile);
   EXPECT_FALSE(TestPathExists(target + L"\\a.txt"));
 }
 

@@ -46,18 +46,20 @@ class ZipReader {
   ~ZipReader();
 
   // Opens the archive; the base folder becomes the current folder. Returns
-  // 0, 0x200 when the file cannot be opened, 0x1000000 when this reader has
-  // an archive already, or -1 (no end record, failed read) or -103
-  // (inconsistent archive).
+  // kZipOk; kZipCannotOpenFile when the file cannot be opened;
+  // kZipNotInitialised when this reader has an archive already;
+  // kZipArchiveReadFailed (no end record, failed read) or
+  // kZipArchiveInconsistent.
   int Open(const std::wstring& path);
   // Folder below which items are extracted; it ends with "\\".
   void SetBaseFolder(const std::wstring& folder) { _baseFolder = folder; }
   // Writes item index below the base folder as targetName (relative),
   // creating the folders of its path. A folder item creates the folders of
-  // its own name instead. An item of size 0 creates no file. Returns 0;
-  // 0x10000 for a bad index or an unsafe name (nothing is written); 0x700
-  // when the item's headers disagree or its data is damaged; 0x200 when the
-  // file cannot be created; 0x400 when reading or writing the data fails.
+  // its own name instead. An item of size 0 creates no file. Returns kZipOk;
+  // kZipBadArguments for a bad index or an unsafe name (nothing is written);
+  // kZipCorrupt when the item's headers disagree or its data is damaged;
+  // kZipCannotOpenFile when the file cannot be created; kZipWriteFailed when
+  // reading or writing the data fails.
   int ExtractItem(int index, const std::wstring& targetName);
 
   // The number of items (index -1) or one item's record.

@@ -206,11 +206,11 @@ TEST_F(ZipReaderTest, RecordCarriesSizesNameAndTimes) {
 TEST_F(ZipReaderTest, RefusesBadIndexesAndWriterHandles) {
   ASSERT_EQ(Open(BuildArchive({{"a.txt", "a"}, {"b.txt", "b"}})), kZipOk);
   ZipItemRecord record;
-  EXPECT_EQ(ZipReader::GetItemInfo(_zip, 2, &record), 0x10000);
-  EXPECT_EQ(g_zipReaderLastError, 0x10000);
-  EXPECT_EQ(ZipReader::GetItemInfo(_zip, -2, &record), 0x10000);
-  EXPECT_EQ(ZipReader::GetItemInfo(nullptr, 0, &record), 0x10000);
-  EXPECT_EQ(_reader->ExtractItem(2, L"x"), 0x10000);
+  EXPECT_EQ(ZipReader::GetItemInfo(_zip, 2, &record), kZipBadArguments);
+  EXPECT_EQ(g_zipReaderLastError, kZipBadArguments);
+  EXPECT_EQ(ZipReader::GetItemInfo(_zip, -2, &record), kZipBadArguments);
+  EXPECT_EQ(ZipReader::GetItemInfo(nullptr, 0, &record), kZipBadArguments);
+  EXPECT_EQ(_reader->ExtractItem(2, L"x"), kZipBadArguments);
   // Going back to an earlier item starts over from the first.
   EXPECT_EQ(ZipReader::GetItemInfo(_zip, 1, &record), kZipOk);
   EXPECT_EQ(record.name, L"b.txt");
@@ -219,8 +219,8 @@ TEST_F(ZipReaderTest, RefusesBadIndexesAndWriterHandles) {
   EXPECT_EQ(g_zipReaderLastError, kZipOk);
 
   ZipHandle* writer = ZipWriter::Create(_folder / L"w.zip");
-  EXPECT_EQ(ZipReader::GetItemInfo(writer, 0, &record), 0x80000);
-  EXPECT_EQ(ZipReader::Close(writer), 0x80000);
+  EXPECT_EQ(ZipReader::GetItemInfo(writer, 0, &record), kZipMixedKinds);
+  EXPECT_EQ(ZipReader::Close(writer), kZipMixedKinds);
   ZipWriter::Close(writer);
 }
 
@@ -259,11 +259,11 @@ TEST_F(ZipReaderTest, OpeningFindsTheEndRecordOnlyWhereItMayBe) {
     EXPECT_EQ(g_zipOpenError, cases[i].second);
   }
   ZipReader reader;
-  EXPECT_EQ(reader.Open(_folder / L"missing.zip"), 0x200);
+  EXPECT_EQ(reader.Open(_folder / L"missing.zip"), kZipCannotOpenFile);
   ASSERT_EQ(reader.Open(_folder / L"case.zip"), -103);
   WriteTestFile(_folder / L"case.zip", archive);
   ASSERT_EQ(reader.Open(_folder / L"case.zip"), kZipOk);
-  EXPECT_EQ(reader.Open(_folder / L"case.zip"), 0x1000000);
+  EXPECT_EQ(reader.Open(_folder / L"case.zip"), kZipNotInitialised);
 }
 
 TEST_F(ZipReaderTest, LocalHeaderThatDisagreesWithTheDirectoryIsCorrupt) {
@@ -282,8 +282,8 @@ TEST_F(ZipReaderTest, LocalHeaderThatDisagreesWithTheDirectoryIsCorrupt) {
     damaged[patch.first] = patch.second;
     ASSERT_EQ(Open(damaged), kZipOk);
     ZipItemRecord record;
-    EXPECT_EQ(ZipReader::GetItemInfo(_zip, 0, &record), 0x700);
-    EXPECT_EQ(_reader->ExtractItem(0, L"a.txt"), 0x700);
+    EXPECT_EQ(ZipReader::GetItemInfo(_zip, 0, &record), kZipCorrupt);
+    EXPECT_EQ(_reader->ExtractItem(0, L"a.txt"), kZipCorrupt);
     EXPECT_FALSE(TestPathExists(_target + L"\\a.txt"));
     ZipReader::Close(_zip);
     _zip = nullptr;
@@ -369,7 +369,7 @@ TEST_F(ZipReaderTest, DamagedDataFailsTheExtraction) {
     _zip = nullptr;
     ASSERT_EQ(Open(damaged), kZipOk);
     const std::vector<int> results = ExtractAll();
-    EXPECT_EQ(std::count(results.begin(), results.end(), 0x700), 1);
+    EXPECT_EQ(std::count(results.begin(), results.end(), kZipCorrupt), 1);
     EXPECT_EQ(std::count(results.begin(), results.end(), kZipOk), 1);
   }
 }
@@ -383,7 +383,7 @@ TEST_F(ZipReaderTest, DataEndingEarlyFailsTheExtraction) {
   const std::size_t central = archive.size() - 22 - 46 - 9;
   archive.replace(central + 24, 4, longer);
   ASSERT_EQ(Open(archive), kZipOk);
-  EXPECT_EQ(_reader->ExtractItem(0, L"short.txt"), 0x700);
+  EXPECT_EQ(_reader->ExtractItem(0, L"short.txt"), kZipCorrupt);
 }
 
 TEST_F(ZipReaderTest, HostileNamesWriteNothing) {
@@ -400,7 +400,7 @@ TEST_F(ZipReaderTest, HostileNamesWriteNothing) {
   const std::vector<int> results = ExtractAll();
   ASSERT_EQ(results.size(), items.size());
   for (std::size_t i = 0; i + 1 < results.size(); ++i) {
-    EXPECT_EQ(results[i], 0x10000) << items[i].name;
+    EXPECT_EQ(results[i], kZipBadArguments) << items[i].name;
   }
   EXPECT_EQ(results.back(), kZipOk);
   EXPECT_EQ(Listing(_target), std::set<std::wstring>{L"ok.txt"});
@@ -444,15 +444,15 @@ TEST_F(ZipReaderTest, HostileLayoutsFailWithoutHarm) {
     std::vector<int> items;
   };
   const std::vector<Case> cases = {
-      {"count beyond the directory", manyItems, kZipOk, {kZipOk, 0x700, 0x700}},
-      {"directory offset past the end", patched(91 + 16, 0xFFFFFF00), -103, {}},
-      {"directory size past the end", patched(91 + 12, 0x7FFFFFFF), -103, {}},
-      {"name running past the end", longName, -1, {}},
-      {"local header past the end", patched(40 + 42, 0x7FFFFFF0), kZipOk, {0x700}},
-      {"compressed size past the end", bothSizes(20, 0xFFFFFFF0), kZipOk, {0x400}},
-      {"uncompressed size beyond the data", bothSizes(24, 0x7FFFFFF0), kZipOk, {0x700}},
-      {"items sharing data", shared, kZipOk, {kZipOk, 0x700}},
-      {"deflate bomb", bomb, kZipOk, {0x700}}};
+      {"count beyond the directory", manyItems, kZipOk, {kZipOk, kZipCorrupt, kZipCorrupt}},
+      {"directory offset past the end", patched(91 + 16, 0xFFFFFF00), kZipArchiveInconsistent, {}},
+      {"directory size past the end", patched(91 + 12, 0x7FFFFFFF), kZipArchiveInconsistent, {}},
+      {"name running past the end", longName, kZipArchiveReadFailed, {}},
+      {"local header past the end", patched(40 + 42, 0x7FFFFFF0), kZipOk, {kZipCorrupt}},
+      {"compressed size past the end", bothSizes(20, 0xFFFFFFF0), kZipOk, {kZipWriteFailed}},
+      {"uncompressed size beyond the data", bothSizes(24, 0x7FFFFFF0), kZipOk, {kZipCorrupt}},
+      {"items sharing data", shared, kZipOk, {kZipOk, kZipCorrupt}},
+      {"deflate bomb", bomb, kZipOk, {kZipCorrupt}}};
   for (const Case& hostile : cases) {
     SCOPED_TRACE(hostile.what);
     ASSERT_EQ(Open(hostile.bytes), hostile.open);

@@ -23,12 +23,13 @@ extern int g_zipWriterLastError;
 class ZipWriter {
  public:
   // Creates (or empties) the archive file, opened with no sharing. Returns a
-  // writer handle, or null with 0x200 when the file cannot be created.
+  // writer handle, or null with kZipCannotOpenFile when the file cannot be
+  // created.
   static ZipHandle* Create(const std::wstring& path);
   // Appends the file source under name ("\\" becomes "/"). A failed add
   // leaves no entry; bytes it already wrote stay unlisted in the archive.
   // Sources of 4 GiB or more, names over 259 bytes and entries past 65,535
-  // are refused (0x10000).
+  // are refused (kZipBadArguments).
   static int AddItem(ZipHandle* handle, const std::wstring& name, const std::wstring& source);
   // Writes the central directory and end record, closes the file and frees
   // the handle.

@@ -261,15 +261,15 @@ TEST_F(ZipWriterTest, FailedAddsLeaveNoEntryAndReportTheirCode) {
   ZipHandle* zip = ZipWriter::Create(_folder / L"out.zip");
   ASSERT_NE(zip, nullptr);
 
-  EXPECT_EQ(ZipWriter::AddItem(zip, L"missing.txt", _folder / L"missing.txt"), 0x200);
-  EXPECT_EQ(g_zipWriterLastError, 0x200);
+  EXPECT_EQ(ZipWriter::AddItem(zip, L"missing.txt", _folder / L"missing.txt"), kZipCannotOpenFile);
+  EXPECT_EQ(g_zipWriterLastError, kZipCannotOpenFile);
   char text[1000];
   EXPECT_EQ(ZipErrorText(kZipLastWriterResult, text), 25);
   EXPECT_STREQ(text, "Couldn't create/open file");
 
-  EXPECT_EQ(ZipWriter::AddItem(zip, L"", source), 0x10000);
-  EXPECT_EQ(ZipWriter::AddItem(zip, std::wstring(260, L'n'), source), 0x10000);
-  EXPECT_EQ(ZipWriter::AddItem(nullptr, L"a.txt", source), 0x10000);
+  EXPECT_EQ(ZipWriter::AddItem(zip, L"", source), kZipBadArguments);
+  EXPECT_EQ(ZipWriter::AddItem(zip, std::wstring(260, L'n'), source), kZipBadArguments);
+  EXPECT_EQ(ZipWriter::AddItem(nullptr, L"a.txt", source), kZipBadArguments);
   EXPECT_EQ(ZipWriter::AddItem(zip, std::wstring(259, L'n'), source), kZipOk);
   EXPECT_EQ(g_zipWriterLastError, kZipOk);
   EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
@@ -277,17 +277,17 @@ TEST_F(ZipWriterTest, FailedAddsLeaveNoEntryAndReportTheirCode) {
   const std::vector<WrittenEntry> entries = ParseArchive(ReadTestFile(_folder / L"out.zip"));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, std::string(259, 'n'));
-  EXPECT_EQ(ZipWriter::Close(nullptr), 0x10000);
+  EXPECT_EQ(ZipWriter::Close(nullptr), kZipBadArguments);
 }
 
 TEST_F(ZipWriterTest, RefusesReaderHandlesAndMissingFolders) {
   ZipHandle reader(std::unique_ptr<ZipReader>(new ZipReader));
-  EXPECT_EQ(ZipWriter::AddItem(&reader, L"a.txt", Source(L"a.txt", "a")), 0x80000);
-  EXPECT_EQ(ZipWriter::Close(&reader), 0x80000);
-  EXPECT_EQ(g_zipWriterLastError, 0x80000);
+  EXPECT_EQ(ZipWriter::AddItem(&reader, L"a.txt", Source(L"a.txt", "a")), kZipMixedKinds);
+  EXPECT_EQ(ZipWriter::Close(&reader), kZipMixedKinds);
+  EXPECT_EQ(g_zipWriterLastError, kZipMixedKinds);
 
   EXPECT_EQ(ZipWriter::Create(_folder / L"missing\\out.zip"), nullptr);
-  EXPECT_EQ(g_zipWriterLastError, 0x200);
+  EXPECT_EQ(g_zipWriterLastError, kZipCannotOpenFile);
   EXPECT_FALSE(TestPathExists(_folder / L"missing"));
 }
 
@@ -304,7 +304,7 @@ TEST_F(ZipWriterTest, SourcesOfFourGibibytesAreRefused) {
 
   ZipHandle* zip = ZipWriter::Create(_folder / L"out.zip");
   ASSERT_NE(zip, nullptr);
-  EXPECT_EQ(ZipWriter::AddItem(zip, L"huge.bin", path), 0x10000);
+  EXPECT_EQ(ZipWriter::AddItem(zip, L"huge.bin", path), kZipBadArguments);
   EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
   EXPECT_EQ(ReadTestFile(_folder / L"out.zip").size(), kZipEndRecordSize);
 }
@@ -318,7 +318,7 @@ TEST_F(ZipWriterTest, EntriesPastWhatTheEndRecordCountsAreRefused) {
     if (ZipWriter::AddItem(zip, std::to_wstring(i) + L".gz", source) == kZipOk) ++added;
   }
   EXPECT_EQ(added, 0xFFFF);
-  EXPECT_EQ(ZipWriter::AddItem(zip, L"one-more.gz", source), 0x10000);
+  EXPECT_EQ(ZipWriter::AddItem(zip, L"one-more.gz", source), kZipBadArguments);
   EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
   const std::string bytes = ReadTestFile(_folder / L"out.zip");
   ASSERT_GE(bytes.size(), kZipEndRecordSize);
@@ -372,7 +372,7 @@ TEST(ZipErrorTextTest, GivesTheTextOfEachCode) {
     EXPECT_STREQ(text, c.second);
     EXPECT_EQ(ZipErrorText(c.first, nullptr), static_cast<int>(std::strlen(c.second)));
   }
-  g_zipWriterLastError = 0x80000;
+  g_zipWriterLastError = kZipMixedKinds;
   char text[1000];
   ZipErrorText(kZipLastWriterResult, text);
   EXPECT_STREQ(text, "Caller: mixing creation and opening of zip");
