@@ -64,10 +64,6 @@ bool ToAnsi(const std::wstring& text, std::string* out) {
                              length, nullptr, nullptr) == length;
 }
 
-std::uint64_t ToUint64(const FILETIME& time) {
-  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
 FILETIME ToFileTime(std::uint64_t value) {
   FILETIME time;
   time.dwLowDateTime = static_cast<DWORD>(value);
@@ -220,21 +216,28 @@ struct ZipWriter::Source {
 };
 
 int ZipWriter::Source::ReadFacts(Entry* entry) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file, &info)) return kZipCannotOpenFile;
+  // Times, attributes and size only: GetFileInformationByHandle would also
+  // ask for the volume's serial number, which costs a round trip to the
+  // mount manager under Wine for every item.
+  FILE_BASIC_INFO info;
+  LARGE_INTEGER fileSize;
+  if (!GetFileInformationByHandleEx(file, FileBasicInfo, &info, sizeof(info)) ||
+      !GetFileSizeEx(file, &fileSize)) {
+    return kZipCannotOpenFile;
+  }
   // Sizes and offsets are 32-bit without ZIP64; a larger source would be
   // recorded with a wrong size.
-  if (info.nFileSizeHigh != 0) return kZipBadArguments;
-  const std::uint32_t size = info.nFileSizeLow;
+  if (fileSize.QuadPart > 0xFFFFFFFFLL) return kZipBadArguments;
+  const auto size = static_cast<std::uint32_t>(fileSize.QuadPart);
 
   const std::int64_t offset = CurrentLocalOffset();
-  const FILETIME modified = ToFileTime(ToUint64(info.ftLastWriteTime) + offset);
+  const FILETIME modified = ToFileTime(static_cast<std::uint64_t>(info.LastWriteTime.QuadPart + offset));
   entry->dosStamp = DosStampOfLocal(modified);
   entry->modificationTime = UnixTimeOfLocal(modified);
-  entry->accessTime = UnixTimeOfLocal(ToFileTime(ToUint64(info.ftLastAccessTime) + offset));
-  entry->creationTime = UnixTimeOfLocal(ToFileTime(ToUint64(info.ftCreationTime) + offset));
+  entry->accessTime = UnixTimeOfLocal(ToFileTime(static_cast<std::uint64_t>(info.LastAccessTime.QuadPart + offset)));
+  entry->creationTime = UnixTimeOfLocal(ToFileTime(static_cast<std::uint64_t>(info.CreationTime.QuadPart + offset)));
 
-  const DWORD attributes = info.dwFileAttributes;
+  const DWORD attributes = info.FileAttributes;
   std::uint32_t mode = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? kUnixFolder : kUnixFile;
   mode |= kUnixOwnerRead;
   if (!(attributes & FILE_ATTRIBUTE_READONLY)) mode |= kUnixOwnerWrite;
