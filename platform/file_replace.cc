@@ -19,7 +19,7 @@ std::wstring WindowsPath(const std::string& path) {
 }
 
 // The folder part with its separator, so that "C:\x" gives "C:\" and not the
-// current folder of drive C; ".\\" for a bare file name.
+// current folder of drive C; ".\" for a bare file name.
 std::wstring FolderOf(const std::wstring& path) {
   const std::size_t separator = path.find_last_of(L'\\');
   return separator == std::wstring::npos ? L".\\" : path.substr(0, separator + 1);
