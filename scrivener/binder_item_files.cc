@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/device_names.h"
 #include "platform/file_system_delegate.h"
 #include "platform/text_utilities.h"
 #include "scrivener/binder_xml.h"
