@@ -1,7 +1,6 @@
 #include "network/signature_checks.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -77,10 +76,5 @@ bool VerifyAppcastSignature(const Json::Value& appcast, const std::string& publi
 std::string Blake2bBase64(const std::string& text) {
   std::uint8_t digest[64];
   crypto_blake2b(digest, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  int length = 0;
-  char* encoded = Base64Encode(digest, sizeof digest, &length);
-  if (encoded == nullptr) return std::string();
-  std::string result(encoded, static_cast<std::size_t>(length));
-  std::free(encoded);
-  return result;
+  return Base64EncodeToString(digest, sizeof digest);
 }

@@ -7,6 +7,7 @@
 #include "gtest/gtest.h"
 #include "monocypher-ed25519.h"
 #include "network/update_signing_for_tests.h"
+#include "platform/encoding_utilities.h"
 #include "network/update_verification_key.h"
 #include "platform/json_text.h"
 #include "platform/raw_files_for_tests.h"
@@ -18,14 +19,18 @@ const std::uint8_t* Data(const std::string& bytes) {
   return reinterpret_cast<const std::uint8_t*>(bytes.data());
 }
 
+std::string Base64Text(const std::string& bytes) {
+  return Base64EncodeToString(bytes.data(), bytes.size());
+}
+
 // A key or signature text that decodes to n bytes.
-std::string Base64OfLength(std::size_t n) { return Base64ForTests(std::string(n, '\x5A')); }
+std::string Base64OfLength(std::size_t n) { return Base64Text(std::string(n, '\x5A')); }
 
 TEST(UpdateVerificationKey, TestKeyIsThePublicHalfOfTheTestSecret) {
   std::string publicKey(32, '\0');
   crypto_sign_public_key(reinterpret_cast<std::uint8_t*>(&publicKey[0]),
                          Data(TestUpdateSecretKey()));
-  EXPECT_EQ(Base64ForTests(publicKey), kUpdateVerificationPublicKey);
+  EXPECT_EQ(Base64Text(publicKey), kUpdateVerificationPublicKey);
 }
 
 TEST(DecodeFixedBase64, CopiesOnlyAnExactLength) {
@@ -80,8 +85,8 @@ TEST(VerifyFileSignature, AnswersEachCase) {
       {"signature of 63 bytes", file, kUpdateVerificationPublicKey, Base64OfLength(63), false},
       {"signature of 65 bytes", file, kUpdateVerificationPublicKey, Base64OfLength(65), false},
       {"signature text of one character", file, kUpdateVerificationPublicKey, "A", false},
-      {"Ed25519 signature under its own key", file, Base64ForTests(ed25519Key),
-       Base64ForTests(ed25519Signature), false},
+      {"Ed25519 signature under its own key", file, Base64Text(ed25519Key),
+       Base64Text(ed25519Signature), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VerifyFileSignature(c.path, c.key, c.signature), c.valid) << c.what;

@@ -5,20 +5,10 @@
 #define VX_NETWORK_UPDATE_SIGNING_FOR_TESTS_H_
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "monocypher.h"
 #include "platform/encoding_utilities.h"
-
-// The standard base64 text of bytes.
-inline std::string Base64ForTests(const std::string& bytes) {
-  int length = 0;
-  char* text = Base64Encode(bytes.data(), static_cast<int>(bytes.size()), &length);
-  std::string result(text, static_cast<std::size_t>(length));
-  std::free(text);
-  return result;
-}
 
 // The test secret key: the bytes 00 01 .. 1f.
 inline std::string TestUpdateSecretKey() {
@@ -35,7 +25,7 @@ inline std::string SignWithTestUpdateKey(const std::string& message) {
   crypto_sign(reinterpret_cast<std::uint8_t*>(&signature[0]),
               reinterpret_cast<const std::uint8_t*>(secret.data()), nullptr,
               reinterpret_cast<const std::uint8_t*>(message.data()), message.size());
-  return Base64ForTests(signature);
+  return Base64EncodeToString(signature.data(), signature.size());
 }
 
 #endif  // VX_NETWORK_UPDATE_SIGNING_FOR_TESTS_H_

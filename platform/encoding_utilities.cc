@@ -437,6 +437,16 @@ Container DecodeWholeText(const std::string& text) {
 
 }  // namespace
 
+std::string Base64EncodeToString(const void* bytes, std::size_t length) {
+  if (length > static_cast<std::size_t>(INT_MAX)) return std::string();
+  int textLength = 0;
+  char* text = Base64Encode(bytes, static_cast<int>(length), &textLength);
+  if (text == nullptr) return std::string();
+  std::string result(text, static_cast<std::size_t>(textLength));
+  std::free(text);
+  return result;
+}
+
 std::string Base64DecodeToString(const std::string& text) {
   return DecodeWholeText<std::string>(text);
 }

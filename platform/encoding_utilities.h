@@ -6,6 +6,7 @@
 #ifndef VX_PLATFORM_ENCODING_UTILITIES_H_
 #define VX_PLATFORM_ENCODING_UTILITIES_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ char* Base64Encode(const void* bytes, int length, int* out_length);
 // it decodes only the characters present and never reads beyond length or
 // writes beyond the block; a trailing lone character (6 bits) gives no byte.
 unsigned char* Base64Decode(const char* text, int length, int* out_length);
+
+// Convenience encoder over Base64Encode; empty when it gives no block (a
+// length beyond its range).
+std::string Base64EncodeToString(const void* bytes, std::size_t length);
 
 // Convenience decoders over Base64Decode of the whole text; empty when it gives
 // no block.

@@ -245,6 +245,7 @@ TEST(EncodingUtilitiesTest, Base64Rfc4648Vectors) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Encode(c.bytes), c.text);
+    EXPECT_EQ(Base64EncodeToString(c.bytes, std::strlen(c.bytes)), c.text);
     if (std::strlen(c.text) >= 2) {
       EXPECT_EQ(Base64DecodeToString(c.text), c.bytes);
     }
