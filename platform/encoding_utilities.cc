@@ -3,10 +3,10 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/diagnostics.h"
 #include "platform/text_utilities.h"
 
 namespace {
@@ -183,12 +183,6 @@ unsigned int Base64Value(char c) {
   return kBase64DecodeTable.value[static_cast<unsigned char>(c)];
 }
 
-void PrintLine(const char* line) {
-  std::fputs(line, stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 std::wstring Utf8ToWide(const std::string& text) {
@@ -328,8 +322,8 @@ char* Base64Encode(const void* bytes, int length, int* out_length) {
     text = static_cast<char*>(std::malloc(static_cast<std::size_t>(text_length) + 1));
   }
   if (text == nullptr) {
-    PrintLine("ERROR: base64 could not allocate enough memory.");
-    PrintLine("I must stop because I could not get enough");
+    LogLine("ERROR: base64 could not allocate enough memory.");
+    LogLine("I must stop because I could not get enough");
     return nullptr;
   }
   const unsigned char* in = static_cast<const unsigned char*>(bytes);
@@ -367,7 +361,7 @@ unsigned char* Base64Decode(const char* text, int length, int* out_length) {
     *out_length = 0;
   }
   if (text == nullptr || length < 2) {
-    PrintLine("ERROR: You passed an invalid base64 string (too short). You get NULL back.");
+    LogLine("ERROR: You passed an invalid base64 string (too short). You get NULL back.");
     return nullptr;
   }
   // Pad count as the decoder has always counted it: an "=" last, plus one second-to-last.
@@ -388,8 +382,8 @@ unsigned char* Base64Decode(const char* text, int length, int* out_length) {
   const int size = groups * 3 + (tail == 3 ? 2 : tail == 2 ? 1 : 0);
   unsigned char* block = static_cast<unsigned char*>(std::malloc(size > 0 ? size : 1));
   if (block == nullptr) {
-    PrintLine("ERROR: unbase64 could not allocate enough memory.");
-    PrintLine("I must stop because I could not get enough");
+    LogLine("ERROR: unbase64 could not allocate enough memory.");
+    LogLine("I must stop because I could not get enough");
     return nullptr;
   }
   unsigned char* out = block;

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/win_file_identity.h"
 
@@ -77,10 +78,16 @@ bool PutInPlace(const std::wstring& temporary, const std::wstring& target) {
     // Either the target went away meanwhile or it was already moved aside;
     // in both cases its name is free for the new file.
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) return false;
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+      LogWin32Error("Replacing " + WideToUtf8(target), error);
+      return false;
+    }
   }
-  return MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    LogWin32Error("Moving a new file to " + WideToUtf8(target), GetLastError());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The delegate's zip operations, driving the zip component of storage/.
 #include <time.h>
 
-#include <cstdio>
 #include <memory>
 #include <utility>
 
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/win_file_system_delegate.h"
 #include "storage/zip_reader.h"
@@ -50,7 +50,7 @@ bool VXWINFileSystemDelegate::ZipItems(const std::vector<std::string>& items,
     if (result != kZipOk) {
       char text[1000];
       ZipErrorText(result, text);
-      std::printf("Error message: %s\n", text);
+      LogLine(std::string("Error message: ") + text);
       ok = false;
     }
   }

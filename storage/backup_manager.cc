@@ -1,9 +1,9 @@
 #include "storage/backup_manager.h"
 
-#include <cstdio>
 #include <exception>
 #include <utility>
 
+#include "platform/diagnostics.h"
 #include "platform/text_utilities.h"
 #include "storage/document_layout.h"
 #include "storage/indexed_archive.h"
@@ -17,9 +17,9 @@ void RunGuarded(const char* what, const std::string& subject, Step step) {
   try {
     step();
   } catch (const std::exception& error) {
-    std::printf("Backup: %s %s failed: %s\n", what, subject.c_str(), error.what());
+    LogLine(std::string("Backup: ") + what + " " + subject + " failed: " + error.what());
   } catch (...) {
-    std::printf("Backup: %s %s failed\n", what, subject.c_str());
+    LogLine(std::string("Backup: ") + what + " " + subject + " failed");
   }
 }
 

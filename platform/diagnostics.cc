@@ -1,0 +1,30 @@
+#include "platform/diagnostics.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/encoding_utilities.h"
+
+void LogLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::string Win32ErrorText(std::uint32_t code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
+    text.pop_back();
+  }
+  return text.empty() ? "unknown error" : WideToUtf8(text);
+}
+
+void LogWin32Error(const std::string& what, std::uint32_t code) {
+  LogLine(what + ": error " + std::to_string(code) + ": " + Win32ErrorText(code));
+}
