@@ -2,6 +2,7 @@
 #include "platform/rich_text.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "platform/encoding_utilities.h"
 
@@ -17,6 +18,14 @@ bool IsAsciiDigit(int c) {
 
 bool IsAsciiLetterOrDigit(int c) {
   return IsAsciiLetter(c) || IsAsciiDigit(c);
+}
+
+// The value of an ASCII hexadecimal digit; -1 for any other byte.
+int HexDigitValue(int c) {
+  if (IsAsciiDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 bool IsLineBreak(std::int64_t u) {
@@ -122,14 +131,18 @@ class Converter {
       Emit(' ');
     } else if (next == '\'') {
       stream_.get();
-      std::string digits;
+      // The two bytes after it are taken; the value is read up to the first
+      // that is not a hexadecimal digit (no sign, no blanks).
+      int value = -1;
+      bool reading = true;
       char digit = 0;
       for (int i = 0; i < 2 && stream_.get(digit); ++i) {
-        digits += digit;
+        const int d = HexDigitValue(static_cast<unsigned char>(digit));
+        reading = reading && d >= 0;
+        if (reading) value = (value < 0 ? 0 : value * 16) + d;
       }
-      // Reading stops at the first non-hexadecimal character; without a
-      // leading hexadecimal digit std::stoi throws std::invalid_argument.
-      Emit(std::stoi(digits, nullptr, 16));
+      if (value < 0) throw std::invalid_argument("RTF hex escape without a hexadecimal digit");
+      Emit(value);
     }
     // Anything else: nothing; the byte stays in the input.
   }

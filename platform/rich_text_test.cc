@@ -35,6 +35,8 @@ const RtfCase kCases[] = {
     {"Par", R"(\pard Hello\par World)", "Hello\nWorld", "Hello"},
     {"EscapedLineBreak", "\\pard Line one\\\nLine two", "Line one\nLine two", "Line one"},
     {"HexEscape", R"(\pard caf\'e9)", "caf\xC3\xA9", "caf\xC3\xA9"},
+    {"HexEscapeUpperCase", R"(\pard caf\'E9)", "caf\xC3\xA9", "caf\xC3\xA9"},
+    {"HexEscapeReadUpToANonHexDigit", R"(\pard a\'7z!)", "a\x07!", "a\x07!"},
     {"UnicodeWithFallback", R"(\pard\uc1\u8220\'93quoted\u8221\'94)",
      "\xE2\x80\x9Cquoted\xE2\x80\x9D", "\xE2\x80\x9Cquoted\xE2\x80\x9D"},
     {"NegativeUnicode", R"(\pard\uc0\u-4064  x)", "\xEF\x80\xA0 x", "\xEF\x80\xA0 x"},
@@ -66,8 +68,10 @@ INSTANTIATE_TEST_SUITE_P(DocumentedCases, RtfToPlainTextTest, testing::ValuesIn(
                          });
 
 TEST(RtfToPlainTextErrors, MalformedEscapesRaiseTheConversionErrors) {
-  EXPECT_THROW(Convert(R"(\pard \'zz)", false), std::invalid_argument);
-  EXPECT_THROW(Convert(R"(\pard \')", false), std::invalid_argument);
+  // Only hexadecimal digits count: no sign, no blank before them.
+  for (const char* text : {R"(\pard \'zz)", R"(\pard \')", R"(\pard \'-1)", R"(\pard \'+f)", R"(\pard \' f)"}) {
+    EXPECT_THROW(Convert(text, false), std::invalid_argument) << text;
+  }
   EXPECT_THROW(Convert(R"(\pard \u99999999999 x)", false), std::out_of_range);
 }
 
