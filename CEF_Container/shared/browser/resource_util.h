@@ -8,6 +8,7 @@
 #ifndef CEF_CONTAINER_SHARED_BROWSER_RESOURCE_UTIL_H_
 #define CEF_CONTAINER_SHARED_BROWSER_RESOURCE_UTIL_H_
 
+#include <cstddef>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,11 @@ int GetResourceId(const std::string& resource_name);
 
 // Copies the whole resource into `resource_data`.
 bool LoadBinaryResource(const std::string& resource_name, std::string& resource_data);
+
+// The resource's bytes where they lie in the loaded module, which lives as
+// long as the process: read-only, never copied.
+bool GetBinaryResourceBytes(const std::string& resource_name, const unsigned char*& bytes,
+                            std::size_t& size);
 
 // A reader over the resource's bytes where they lie in the loaded module
 // (which lives as long as the process), without a copy; null on failure.

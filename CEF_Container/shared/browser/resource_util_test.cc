@@ -68,6 +68,17 @@ TEST(LoadBinaryResourceStreamTest, ReplacesTheBufferAndReadsFromTheStart) {
   EXPECT_EQ(stream.get(), std::char_traits<char>::eof());
 }
 
+TEST(GetBinaryResourceBytesTest, GivesTheModulesOwnBytesEveryTime) {
+  const unsigned char* first = nullptr;
+  std::size_t firstSize = 0;
+  ASSERT_TRUE(client::GetBinaryResourceBytes("desktop.idxar", first, firstSize));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first), firstSize), kDesktopBytes);
+  const unsigned char* second = nullptr;
+  std::size_t secondSize = 0;
+  ASSERT_TRUE(client::GetBinaryResourceBytes("desktop.idxar", second, secondSize));
+  EXPECT_EQ(second, first);
+}
+
 TEST(GetBinaryResourceReaderTest, ReadersOfOneResourceAreIndependent) {
   CefRefPtr<CefStreamReader> first = client::GetBinaryResourceReader("desktop.idxar");
   CefRefPtr<CefStreamReader> second = client::GetBinaryResourceReader("desktop.idxar");
@@ -98,6 +109,13 @@ TEST(ResourceLoaderTest, FailuresLeaveOutputsUntouched) {
     EXPECT_EQ(data, "kept");
 
     EXPECT_FALSE(client::GetBinaryResourceReader(name));
+
+    const unsigned char kKept = 0;
+    const unsigned char* bytes = &kKept;
+    std::size_t size = 7;
+    EXPECT_FALSE(client::GetBinaryResourceBytes(name, bytes, size));
+    EXPECT_EQ(bytes, &kKept);
+    EXPECT_EQ(size, 7u);
 
     std::istringstream stream("xyz");
     ASSERT_EQ(stream.get(), 'x');

@@ -59,6 +59,16 @@ bool LoadBinaryResource(const std::string& resource_name, std::string& resource_
   return true;
 }
 
+bool GetBinaryResourceBytes(const std::string& resource_name, const unsigned char*& bytes,
+                            std::size_t& size) {
+  const unsigned char* found = nullptr;
+  DWORD length = 0;
+  if (!FindBinaryResource(resource_name, &found, &length)) return false;
+  bytes = found;
+  size = length;
+  return true;
+}
+
 CefRefPtr<CefStreamReader> GetBinaryResourceReader(const std::string& resource_name) {
   const unsigned char* bytes = nullptr;
   DWORD size = 0;
