@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include <json/value.h>
 
@@ -64,6 +66,32 @@ TEST_F(WebAppArchiveTest, InstalledEditorBundleServesWithoutFallBack) {
   folder_.WriteBundle("../outside.idxar", {{"index.html", "<p>outside</p>"}});
   folder_.SetPreferences({{"launchEditor", "../outside.idxar"}});
   EXPECT_EQ(Text(ReadWebAppEntry(false, "index.html")), SourceFile("index.html"));
+}
+
+// The scheme handler reads on CEF's IO thread while the UI thread saves the
+// preferences: every read serves one whole file, the bundle's or the
+// built-in one.
+TEST_F(WebAppArchiveTest, ReadsOnAnotherThreadFollowTheSavedPreferences) {
+  folder_.WriteBundle("editor.idxar", {{"index.html", "<p>bundle</p>"}});
+  const std::string builtIn = SourceFile("index.html");
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  std::atomic<int> wrong{0};
+  std::thread io([&] {
+    while (!stop) {
+      const std::string text = Text(ReadWebAppEntry(false, "index.html"));
+      if (text != builtIn && text != "<p>bundle</p>") ++wrong;
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    folder_.SetPreferences({{"launchEditor", i % 2 ? "editor.idxar" : ""}});
+  }
+  while (reads < 40) std::this_thread::yield();
+  stop = true;
+  io.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Text(ReadWebAppEntry(false, "index.html")), "<p>bundle</p>");
 }
 
 TEST_F(WebAppArchiveTest, NamedReaderBundleServesEvenWhenItIsGone) {
