@@ -4,6 +4,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+
 /*
  * Instruction forms, by the top three bits T of the opcode byte C:
  *   T = 0      literal run of (C & 31) + 1 bytes, which follow.
@@ -26,12 +30,49 @@ enum {
   kLevel2FarBase = 8192,
   kLevel2MaxDistance = 8192 + 65535,
   kMinFarMatch = 5,
-  kHashBits = 14
+  kHashBits = 13,
+  /* No match reaches into the last bytes of a block: every block ends in a
+   * literal run, which decoders that check their input bounds before a far
+   * match's extra bytes require. */
+  kTailLiterals = 12
 };
 
-static uint32_t Hash3(const uint8_t* p) {
-  uint32_t v = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16);
-  return (v * 2654435761u) >> (32 - kHashBits);
+/* Unaligned little-endian loads (every Windows target is little-endian). */
+static uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+
+static uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+
+static unsigned TrailingZeroBits(uint64_t v) {
+#if defined(_MSC_VER) && !defined(__clang__)
+  unsigned long index;
+  _BitScanForward64(&index, v);
+  return (unsigned)index;
+#else
+  return (unsigned)__builtin_ctzll(v);
+#endif
+}
+
+/* Hash of the three bytes in the low 24 bits of v. */
+static uint32_t Hash3(uint32_t v) { return (v * 2654435761u) >> (32 - kHashBits); }
+
+/* How many bytes from a and b agree, at most limit; eight at a time. */
+static size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
+  size_t n = 0;
+  while (n + 8 <= limit) {
+    uint64_t diff = Load64(a + n) ^ Load64(b + n);
+    if (diff != 0) return n + TrailingZeroBits(diff) / 8;
+    n += 8;
+  }
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
 }
 
 static uint8_t* EmitLiterals(uint8_t* op, const uint8_t* from, size_t count) {
@@ -75,26 +116,28 @@ int fastlz_compress_level(int level, const void* input, int length, void* output
   uint8_t* op = out;
   size_t n = (size_t)length;
   size_t max_distance = level == 1 ? kLevel1MaxDistance : kLevel2MaxDistance;
+  /* Matches end at or before match_end, so four-byte loads below it stay
+   * inside the input. */
+  size_t match_end = n > kTailLiterals ? n - kTailLiterals : 0;
   uint32_t table[1u << kHashBits];
   memset(table, 0, sizeof table);
 
   size_t anchor = 0;
   size_t pos = 1;
-  while (pos + kMinMatch <= n) {
-    uint32_t h = Hash3(in + pos);
+  while (pos + kMinMatch <= match_end) {
+    uint32_t sequence = Load32(in + pos) & 0xFFFFFFu;
+    uint32_t h = Hash3(sequence);
     size_t candidate = table[h];
     table[h] = (uint32_t)pos;
     size_t distance = pos - candidate;
-    if (distance > max_distance || memcmp(in + candidate, in + pos, kMinMatch) != 0) {
+    if (distance > max_distance || (Load32(in + candidate) & 0xFFFFFFu) != sequence) {
       ++pos;
       continue;
     }
-    size_t limit = n - pos;
+    size_t limit = match_end - pos;
     if (level == 1 && limit > kLevel1MaxMatch) limit = kLevel1MaxMatch;
-    size_t length_found = kMinMatch;
-    while (length_found < limit && in[candidate + length_found] == in[pos + length_found]) {
-      ++length_found;
-    }
+    size_t length_found =
+        kMinMatch + CommonLength(in + candidate + kMinMatch, in + pos + kMinMatch, limit - kMinMatch);
     if (level == 2 && distance > kLevel2NearLimit && length_found < kMinFarMatch) {
       ++pos;
       continue;
@@ -103,7 +146,7 @@ int fastlz_compress_level(int level, const void* input, int length, void* output
     op = EmitMatch(op, level, length_found, distance);
     pos += length_found;
     anchor = pos;
-    if (pos + kMinMatch <= n) table[Hash3(in + pos - 1)] = (uint32_t)(pos - 1);
+    table[Hash3(Load32(in + pos - 1) & 0xFFFFFFu)] = (uint32_t)(pos - 1);
   }
   op = EmitLiterals(op, in + anchor, n - anchor);
   if (level == 2) out[0] |= (uint8_t)(1u << 5);

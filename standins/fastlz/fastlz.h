@@ -16,7 +16,9 @@ extern "C" {
 
 /*
  * Compresses length bytes of input into output at level 1 or 2 and returns the
- * number of bytes written; 0 for an empty input or another level.
+ * number of bytes written; 0 for an empty input or another level. The block
+ * always ends in a literal run (the last 12 input bytes, or all of a shorter
+ * input), so any decoder of the format reads it.
  * output must hold at least max(66, length + length / 32 + 16) bytes: an
  * incompressible input grows by one byte in 32.
  */
@@ -24,7 +26,8 @@ int fastlz_compress_level(int level, const void* input, int length, void* output
 
 /*
  * Decodes a block of either level (taken from its first byte) into output and
- * returns the number of bytes produced. Returns 0, having written nothing past
+ * returns the number of bytes produced. Blocks that end in a match, as older
+ * encoders wrote them, decode too. Returns 0, having written nothing past
  * output + maxout, when the block is empty, names another level, is truncated,
  * refers before the start of the output, or would produce more than maxout
  * bytes.

@@ -213,6 +213,84 @@ TEST(FastLZRoundTrip, BoundaryLengthsAndDistancesAtBothLevels) {
   }
 }
 
+// Walks the block's instructions; true when the last one is a literal run.
+// Fails the test when the block does not parse to its end.
+bool EndsInLiteralRun(const Bytes& block) {
+  const int level = (block[0] >> 5) + 1;
+  size_t i = 0;
+  bool literal = false;
+  while (i < block.size()) {
+    const uint8_t ctrl = i == 0 ? block[0] & 31 : block[i];
+    ++i;
+    literal = ctrl < 32;
+    if (literal) {
+      i += ctrl + 1u;
+      continue;
+    }
+    if ((ctrl >> 5) == 7) {
+      if (level == 1) {
+        ++i;
+      } else {
+        while (block.at(i++) == 255) {
+        }
+      }
+    }
+    const uint8_t low = block.at(i++);
+    if (level == 2 && (ctrl & 31) == 31 && low == 255) i += 2;
+  }
+  EXPECT_EQ(i, block.size()) << "the last instruction runs past the block";
+  return literal;
+}
+
+TEST(FastLZEncode, BlocksEndInALiteralRunWhateverTheInputEndsIn) {
+  struct Case {
+    const char* what;
+    Bytes input;
+  };
+  Bytes text;
+  while (text.size() < 5000) {
+    const std::string word = "event " + std::to_string(text.size() % 13) + " ";
+    text.insert(text.end(), word.begin(), word.end());
+  }
+  Bytes textThenRun = text;
+  textThenRun.insert(textThenRun.end(), 3000, 'x');
+  std::vector<Case> cases = {
+      {"a far copy of 8 bytes", RepeatAtDistance(9000, 8)},
+      {"a far copy of 300 bytes", RepeatAtDistance(9000, 300)},
+      {"a near copy of 20 bytes", RepeatAtDistance(500, 20)},
+      {"a long run of one byte", Bytes(100000, 0)},
+      {"repeating text", text},
+      {"text then a long run", textThenRun},
+      {"13 bytes that repeat", Text("abcabcabcabca")},
+  };
+  for (int level : {1, 2}) {
+    for (const Case& c : cases) {
+      const Bytes block = Encode(level, c.input);
+      EXPECT_TRUE(EndsInLiteralRun(block)) << c.what << ", level " << level;
+      EXPECT_EQ(Decode(block, static_cast<int>(c.input.size())), c.input)
+          << c.what << ", level " << level;
+    }
+  }
+}
+
+TEST(FastLZDecode, BlocksEndingInAFarMatchFromOlderEncodersStillDecode) {
+  // 9,000 bytes of literals, then the first eight again from 9,000 back: the
+  // block as encoders before the literal tail wrote it.
+  const Bytes input = RepeatAtDistance(9000, 8);
+  Bytes block;
+  for (size_t start = 0; start < 9000; start += 32) {
+    const size_t run = std::min<size_t>(32, 9000 - start);
+    block.push_back(static_cast<uint8_t>(run - 1));
+    block.insert(block.end(), input.begin() + start, input.begin() + start + run);
+  }
+  block[0] |= 1 << 5;
+  const size_t far = 9000 - 8192;
+  block.insert(block.end(), {0xDF, 0xFF, static_cast<uint8_t>(far >> 8),
+                             static_cast<uint8_t>(far & 255)});
+  EXPECT_FALSE(EndsInLiteralRun(block));
+  EXPECT_EQ(Decode(block, static_cast<int>(input.size())), input);
+}
+
 TEST(FastLZRoundTrip, RepetitiveInputShrinksAndLongDistancesAreUsedAtLevel2) {
   Bytes input = RepeatAtDistance(40000, 40000);
   Bytes level2 = Encode(2, input);
