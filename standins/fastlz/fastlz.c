@@ -130,7 +130,9 @@ int fastlz_compress_level(int level, const void* input, int length, void* output
     size_t candidate = table[h];
     table[h] = (uint32_t)pos;
     size_t distance = pos - candidate;
-    if (distance > max_distance || (Load32(in + candidate) & 0xFFFFFFu) != sequence) {
+    /* One branch for both tests: on incompressible input the distance test
+     * alone is a coin toss the branch predictor loses. */
+    if ((distance > max_distance) | ((Load32(in + candidate) & 0xFFFFFFu) != sequence)) {
       ++pos;
       continue;
     }
@@ -168,7 +170,13 @@ int fastlz_decompress(const void* input, int length, void* output, int maxout) {
     if (ctrl < 32) {
       size_t run = ctrl + 1;
       if ((size_t)(ip_end - ip) < run || (size_t)(op_end - op) < run) return 0;
-      memcpy(op, ip, run);
+      /* A fixed-size copy is cheaper than one of run bytes; its extra bytes
+       * land in room the output has and are overwritten next. */
+      if ((size_t)(ip_end - ip) >= kMaxLiteralRun && (size_t)(op_end - op) >= kMaxLiteralRun) {
+        memcpy(op, ip, kMaxLiteralRun);
+      } else {
+        memcpy(op, ip, run);
+      }
       ip += run;
       op += run;
     } else {
@@ -194,7 +202,17 @@ int fastlz_decompress(const void* input, int length, void* output, int maxout) {
       }
       if (distance > (size_t)(op - out) || match > room) return 0;
       const uint8_t* ref = op - distance;
-      if (distance >= match) {
+      if (distance >= 8 && room >= match + 8) {
+        /* Eight bytes at a time: each piece's source lies wholly before its
+         * destination, so overlapping matches repeat correctly. */
+        uint8_t* end = op + match;
+        do {
+          memcpy(op, ref, 8);
+          op += 8;
+          ref += 8;
+        } while (op < end);
+        op = end;
+      } else if (distance >= match) {
         memcpy(op, ref, match);
         op += match;
       } else {
