@@ -111,3 +111,5 @@ IndexedArchiveData CompressForArchive(const IndexedArchiveData& data) {
   if (kCompressWithZlib) return CompressArchiveDataZlib(data);
   return data;
 }
+
+bool ArchiveWriterCompresses() { return kCompressWithFastLZ || kCompressWithZlib; }

@@ -27,5 +27,8 @@ IndexedArchiveData CompressArchiveDataZlib(const IndexedArchiveData& data);
 // else zlib when that switch is on, else the data unchanged. Both switches are
 // off for the life of the process, so every entry written is stored.
 IndexedArchiveData CompressForArchive(const IndexedArchiveData& data);
+// Whether CompressForArchive can change data: when it cannot, the writer
+// copies source files as they stand instead of reading them whole first.
+bool ArchiveWriterCompresses();
 
 #endif  // STORAGE_INDEXED_ARCHIVE_COMPRESSION_H_

@@ -76,6 +76,7 @@ class IndexedArchiveFile {
   bool UpdateLastBlockInPlace(std::iostream& stream,
                               const std::vector<IndexedArchiveOperation>& operations);
 
+ private:
   // The block with the operations applied: kept files first, in order, then
   // the adds in the order given. Returns the block's length.
   uint64_t RebuildBlock(std::istream& in, std::ostream& out, const IndexedArchiveBlockEntry& block,
@@ -85,15 +86,17 @@ class IndexedArchiveFile {
   uint64_t WriteBlockFromOperation(std::ostream& out, const IndexedArchiveBlockEntry& block,
                                    const IndexedArchiveOperation& operation);
   // Writes an add's bytes and returns their entry at offset within the block;
-  // *written stays false when the add's source file does not open.
+  // *written stays false when the add's source file does not open. A source
+  // file is read whole only when the writer compresses it; otherwise it is
+  // streamed through the copy buffer.
   IndexedArchiveFileEntry WriteFileFromOperation(std::ostream& out, uint64_t offset,
                                                  const IndexedArchiveOperation& operation,
                                                  bool* written);
   // Copies length bytes from offset of in to out's current position in chunks
-  // of at most 10 MiB. A short read marks out as failed.
+  // of at most 10 MiB through the archive's one copy buffer. A short read
+  // marks out as failed.
   void CopyRange(std::istream& in, std::ostream& out, uint64_t offset, uint64_t length);
 
- private:
   IndexedArchiveBlock LoadBlock(std::istream& in, const IndexedArchiveBlockEntry& entry);
   const IndexedArchiveBlockEntry* FindBlock(const std::string& name) const;
   // Extracts the file into a new file at path; true when it all arrived.

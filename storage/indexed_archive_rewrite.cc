@@ -128,7 +128,7 @@ IndexedArchiveFileEntry IndexedArchiveFile::WriteFileFromOperation(
   } else {
     const uint64_t length = StreamLength(source);
     entry.storedSize = entry.uncompressedSize = length;
-    if (length > kIndexedArchiveInMemoryLimit) {
+    if (length > kIndexedArchiveInMemoryLimit || !ArchiveWriterCompresses()) {
       CopyRange(source, out, 0, length);
     } else {
       IndexedArchiveData data;
