@@ -138,8 +138,8 @@ int fastlz_compress_level(int level, const void* input, int length, void* output
     }
     size_t limit = match_end - pos;
     if (level == 1 && limit > kLevel1MaxMatch) limit = kLevel1MaxMatch;
-    size_t length_found =
-        kMinMatch + CommonLength(in + candidate + kMinMatch, in + pos + kMinMatch, limit - kMinMatch);
+    size_t length_found = kMinMatch + CommonLength(in + candidate + kMinMatch, in + pos + kMinMatch,
+                                                   limit - kMinMatch);
     if (level == 2 && distance > kLevel2NearLimit && length_found < kMinFarMatch) {
       ++pos;
       continue;

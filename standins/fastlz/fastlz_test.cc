@@ -285,8 +285,8 @@ TEST(FastLZDecode, BlocksEndingInAFarMatchFromOlderEncodersStillDecode) {
   }
   block[0] |= 1 << 5;
   const size_t far = 9000 - 8192;
-  block.insert(block.end(), {0xDF, 0xFF, static_cast<uint8_t>(far >> 8),
-                             static_cast<uint8_t>(far & 255)});
+  block.insert(block.end(),
+               {0xDF, 0xFF, static_cast<uint8_t>(far >> 8), static_cast<uint8_t>(far & 255)});
   EXPECT_FALSE(EndsInLiteralRun(block));
   EXPECT_EQ(Decode(block, static_cast<int>(input.size())), input);
 }
