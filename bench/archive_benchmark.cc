@@ -1,21 +1,27 @@
 // Measures the document archive on a document of about 200 MiB (stored
-// attachments and a FastLZ-compressed timeline): writing it, reading every
-// file back, and compressing and decompressing the timeline with FastLZ and
-// zlib. Each figure is set against a plain copy of the same bytes made in the
-// same run (CopyFileW for files, memcpy for memory), so results compare across
-// machines.
+// attachments and a FastLZ-compressed timeline): writing it and reading every
+// file back, then the FastLZ codec at both levels and zlib on text, JSON-like
+// and random data. Each figure is set against plain work on the same bytes in
+// the same run, one anchor per line: CopyFileW and a bare ReadFile/WriteFile
+// loop with a buffer of the archive's copy chunk for the files, fresh buffers
+// filled with memset for the memory the read-back hands out, and memcpy for
+// the codecs. Every figure is the best of several runs, since the machine may
+// be busy with other work.
 
 #include <windows.h>
+#include <zlib.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/benchmark_support.h"
+#include "fastlz.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/text_utilities.h"
@@ -30,27 +36,76 @@ const uint64_t kMiB = 1024 * 1024;
 const int kAttachmentCount = 19;
 const uint64_t kAttachmentSize = 10 * kMiB;
 const uint64_t kTimelineSize = 8 * kMiB;
-// Short measurements are repeated until they take at least this long.
-const double kMinimumSeconds = 0.5;
+const uint64_t kCodecSampleSize = 8 * kMiB;
+// File operations are timed this many times and the best run kept.
+const int kFileRuns = 3;
+// Memory work is repeated until it takes this long, and that too kFileRuns
+// times, keeping the best mean.
+const double kMinimumSeconds = 0.3;
 
-void Report(const char* what, uint64_t bytes, double seconds, double baselineSeconds,
-            const char* baseline) {
-  const double rate = bytes / seconds / 1e6;
-  const double baselineRate = bytes / baselineSeconds / 1e6;
-  std::printf("%-28s %9.1f MB %9.1f MB/s   %-9s %9.1f MB/s   ratio %6.3f\n", what, bytes / 1e6,
-              rate, baseline, baselineRate, rate / baselineRate);
+double BestSeconds(const std::function<void()>& run) {
+  double best = Seconds(run);
+  for (int i = 1; i < kFileRuns; ++i) best = std::min(best, Seconds(run));
+  return best;
 }
 
-std::string TimelineText() {
+// Best over kFileRuns of the mean seconds per run, each repeating until
+// kMinimumSeconds have passed.
+double BestMeanSeconds(const std::function<void()>& run) {
+  double best = MeanSeconds(kMinimumSeconds, run);
+  for (int i = 1; i < kFileRuns; ++i) best = std::min(best, MeanSeconds(kMinimumSeconds, run));
+  return best;
+}
+
+// One line: the measured rate, its anchor's rate on the same bytes, and the
+// ratio of the two.
+void Report(const std::string& what, uint64_t bytes, double seconds, const std::string& anchor,
+            double anchorSeconds) {
+  const double rate = bytes / seconds / 1e6;
+  const double anchorRate = bytes / anchorSeconds / 1e6;
+  std::printf("%-34s %9.1f MB/s   vs %-32s %9.1f MB/s   ratio %6.3f\n", what.c_str(), rate,
+              anchor.c_str(), anchorRate, rate / anchorRate);
+}
+
+// JSON-like records, as a timeline's text is.
+std::string TimelineText(uint64_t size) {
   std::string text;
-  for (int i = 0; text.size() < kTimelineSize; ++i) {
+  for (int i = 0; text.size() < size; ++i) {
     text += "{\"id\":\"" + std::to_string(i) + "\",\"title\":\"Event " + std::to_string(i % 997) +
             "\",\"start\":\"2024-01-" + std::to_string(1 + i % 28) +
             "\",\"tags\":[\"history\",\"draft\"],\"image\":{\"guid\":\"A" + std::to_string(i % 19) +
             "\"}},\n";
   }
-  text.resize(kTimelineSize);
+  text.resize(size);
   return text;
+}
+
+// Prose: words drawn from a small vocabulary by a fixed generator.
+std::string ProseText(uint64_t size) {
+  static const char* const kWords[] = {
+      "the",   "archive", "of",       "a",      "timeline", "holds",    "events", "and",
+      "their", "notes",   "written",  "over",   "years",    "by",       "many",   "hands,",
+      "with",  "dates",   "pictures", "places", "which",    "editors",  "keep",   "in",
+      "order", "so",      "that",     "each",   "reader",   "follows.", "It",     "was"};
+  std::string text;
+  uint32_t seed = 12345;
+  while (text.size() < size) {
+    seed = seed * 1664525u + 1013904223u;
+    text += kWords[(seed >> 16) % (sizeof kWords / sizeof kWords[0])];
+    text += (seed >> 8) % 11 == 0 ? ".\n" : " ";
+  }
+  text.resize(size);
+  return text;
+}
+
+std::string RandomBytes(uint64_t size) {
+  std::string bytes(size, '\0');
+  uint32_t seed = 777;
+  for (char& c : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return bytes;
 }
 
 // Attachment bytes: photos and documents compress poorly, so mostly noise.
@@ -96,13 +151,46 @@ void WriteSourceArchive(const std::string& path, const IndexedArchiveData& compr
   WriteDirectory(out, std::vector<IndexedArchiveBlockEntry>{attachments, timeline});
 }
 
-double CopyFileSeconds(const std::string& from, const std::string& to) {
-  return Seconds([&] { CopyFileW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(), FALSE); });
+// Handles closed on every path out of the bare loops.
+struct Handle {
+  explicit Handle(HANDLE h) : h(h) {}
+  ~Handle() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  HANDLE h;
+};
+
+// The honest floor for the archive's own copying: a ReadFile/WriteFile loop
+// through one buffer of the archive's copy chunk, allocated per run as the
+// archive allocates its own. With `to` empty the bytes are only read.
+bool BareCopy(const std::string& from, const std::string& to) {
+  std::unique_ptr<char[]> buffer(new char[kIndexedArchiveCopyChunk]);
+  Handle in(CreateFileW(Utf8ToWide(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  Handle out(to.empty() ? INVALID_HANDLE_VALUE
+                        : CreateFileW(Utf8ToWide(to).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (in.h == INVALID_HANDLE_VALUE || (!to.empty() && out.h == INVALID_HANDLE_VALUE)) return false;
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(in.h, buffer.get(), static_cast<DWORD>(kIndexedArchiveCopyChunk), &got,
+                    nullptr)) {
+      return false;
+    }
+    if (got == 0) return true;
+    DWORD put = 0;
+    if (!to.empty() && (!WriteFile(out.h, buffer.get(), got, &put, nullptr) || put != got)) {
+      return false;
+    }
+  }
 }
 
-int Run(const std::string& folder) {
-  const std::string timeline = TimelineText();
-  const IndexedArchiveData timelineData = DataOf(timeline);
+bool CopyFileOf(const std::string& from, const std::string& to) {
+  return CopyFileW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(), FALSE) != 0;
+}
+
+int MeasureDocument(const std::string& folder) {
+  const std::string timeline = TimelineText(kTimelineSize);
   std::vector<IndexedArchiveOperation> adds;
   for (int i = 0; i < kAttachmentCount; ++i) {
     const std::string id = "A" + std::to_string(i);
@@ -112,20 +200,29 @@ int Run(const std::string& folder) {
   }
   const std::string source = folder + "/source.idx";
   const std::string document = folder + "/Story.vexa";
-  WriteSourceArchive(source, CompressArchiveDataFastLZ(timelineData), timeline.size());
+  const std::string copy = folder + "/copy.vexa";
+  WriteSourceArchive(source, CompressArchiveDataFastLZ(DataOf(timeline)), timeline.size());
 
-  bool ok = false;
+  bool ok = true;
   const double writeSeconds =
-      Seconds([&] { ok = IndexedArchive::CopyWithOperations(source, document, adds); });
-  const uint64_t documentSize = g_fileSystem->FileSize(document);
+      BestSeconds([&] { ok = IndexedArchive::CopyWithOperations(source, document, adds) && ok; });
   if (!ok || !IndexedArchive::IsValidDocument(document)) {
     std::printf("writing the document failed\n");
     return 1;
   }
-  const double copySeconds = CopyFileSeconds(document, folder + "/copy.vexa");
+  const uint64_t documentSize = g_fileSystem->FileSize(document);
+  const double copyFileSeconds = BestSeconds([&] { ok = CopyFileOf(document, copy) && ok; });
+  const double bareCopySeconds = BestSeconds([&] { ok = BareCopy(document, copy) && ok; });
+  const double bareReadSeconds = BestSeconds([&] { ok = BareCopy(document, "") && ok; });
+  if (!ok) {
+    std::printf("copying the document failed\n");
+    return 1;
+  }
 
+  const std::vector<IndexedArchiveFileInfo> files = IndexedArchive::ListFiles(document);
   uint64_t readBytes = 0;
-  const double readSeconds = Seconds([&] {
+  const double readSeconds = BestSeconds([&] {
+    readBytes = 0;
     for (const IndexedArchiveFileInfo& file : IndexedArchive::ListFiles(document)) {
       readBytes +=
           IndexedArchive::ReadFile(document, {file.blockIdentifier, file.fileIdentifier}).size;
@@ -136,41 +233,125 @@ int Run(const std::string& folder) {
                 static_cast<unsigned long long>(readBytes));
     return 1;
   }
-
-  std::vector<char> copy(timeline.size());
-  const double memcpySeconds =
-      MeanSeconds(kMinimumSeconds, [&] { std::memcpy(copy.data(), timeline.data(), timeline.size()); });
-  IndexedArchiveData fastlz, zlib, fastlzBack, zlibBack;
-  const double fastlzSeconds =
-      MeanSeconds(kMinimumSeconds, [&] { fastlz = CompressArchiveDataFastLZ(timelineData); });
-  const double fastlzBackSeconds =
-      MeanSeconds(kMinimumSeconds, [&] { fastlzBack = DecompressArchiveData(fastlz, timeline.size()); });
-  const double zlibSeconds = MeanSeconds(kMinimumSeconds, [&] { zlib = CompressArchiveDataZlib(timelineData); });
-  const double zlibBackSeconds =
-      MeanSeconds(kMinimumSeconds, [&] { zlibBack = DecompressArchiveData(zlib, timeline.size()); });
-  if (fastlzBack.size != timeline.size() || zlibBack.size != timeline.size() ||
-      std::memcmp(fastlzBack.Bytes(), timeline.data(), timeline.size()) != 0 ||
-      std::memcmp(zlibBack.Bytes(), timeline.data(), timeline.size()) != 0) {
-    std::printf("a codec did not give the timeline back\n");
-    return 1;
-  }
+  // The memory the read-back hands out: one fresh buffer per file (and per
+  // compressed file a second one for its stored bytes), filled once.
+  const double freshSeconds = BestSeconds([&] {
+    for (const IndexedArchiveFileInfo& file : files) {
+      IndexedArchiveData stored, decoded;
+      AllocateArchiveData(stored, file.storedSize);
+      std::memset(stored.Bytes(), 0, stored.size);
+      if (file.blockIdentifier == kTimelineBlock) {
+        AllocateArchiveData(decoded, timeline.size());
+        std::memset(decoded.Bytes(), 0, decoded.size);
+      }
+    }
+  });
 
   std::printf(
       "Document: %d stored attachments of %llu MiB and a timeline of %llu MiB, "
-      "%.1f MB on disk\n",
+      "%.1f MB on disk; copy chunk %llu MiB\n",
       kAttachmentCount, static_cast<unsigned long long>(kAttachmentSize / kMiB),
-      static_cast<unsigned long long>(kTimelineSize / kMiB), documentSize / 1e6);
-  std::printf("Timeline compressed: FastLZ %.1f%%, zlib %.1f%% of its size (MB = 10^6 bytes)\n\n",
-              100.0 * fastlz.size / timeline.size(), 100.0 * zlib.size / timeline.size());
-  Report("write document", documentSize, writeSeconds, copySeconds, "CopyFileW");
-  Report("read every file back", readBytes, readSeconds, copySeconds, "CopyFileW");
-  Report("FastLZ compress timeline", timeline.size(), fastlzSeconds, memcpySeconds, "memcpy");
-  Report("FastLZ decompress timeline", timeline.size(), fastlzBackSeconds, memcpySeconds, "memcpy");
-  Report("zlib compress timeline", timeline.size(), zlibSeconds, memcpySeconds, "memcpy");
-  Report("zlib decompress timeline", timeline.size(), zlibBackSeconds, memcpySeconds, "memcpy");
+      static_cast<unsigned long long>(kTimelineSize / kMiB), documentSize / 1e6,
+      static_cast<unsigned long long>(kIndexedArchiveCopyChunk / kMiB));
+  std::printf("Best of %d runs; MB = 10^6 bytes\n\n", kFileRuns);
+  Report("write document", documentSize, writeSeconds, "CopyFileW", copyFileSeconds);
+  Report("write document", documentSize, writeSeconds, "ReadFile/WriteFile loop", bareCopySeconds);
+  Report("read every file back", readBytes, readSeconds, "CopyFileW", copyFileSeconds);
+  Report("read every file back", readBytes, readSeconds, "ReadFile loop", bareReadSeconds);
+  Report("read every file back", readBytes, readSeconds, "fresh buffers, memset", freshSeconds);
+  return 0;
+}
+
+// Compression and decompression rates of one codec on one sample, each set
+// against memcpy of the sample. Buffers are allocated and touched before
+// timing, so only the codec is measured.
+struct Codec {
+  const char* name;
+  // Both return the output length, 0 on failure.
+  std::function<size_t(const std::string&, std::string*)> compress;
+  std::function<size_t(const std::string&, size_t, std::string*)> decompress;
+};
+
+bool MeasureCodec(const Codec& codec, const char* sampleName, const std::string& sample,
+                  double memcpySeconds) {
+  std::string packed(sample.size() + sample.size() / 8 + 1024, '\1');
+  std::string unpacked(sample.size(), '\1');
+  size_t packedSize = 0;
+  const double compressSeconds =
+      BestMeanSeconds([&] { packedSize = codec.compress(sample, &packed); });
+  if (packedSize == 0) return false;
+  packed.resize(packedSize);
+  size_t unpackedSize = 0;
+  const double decompressSeconds =
+      BestMeanSeconds([&] { unpackedSize = codec.decompress(packed, sample.size(), &unpacked); });
+  if (unpackedSize != sample.size() || unpacked != sample) return false;
+  const std::string what = std::string(codec.name) + " " + sampleName;
+  std::printf("%s: %.1f%% of its size\n", what.c_str(), 100.0 * packedSize / sample.size());
+  Report("  compress", sample.size(), compressSeconds, "memcpy", memcpySeconds);
+  Report("  decompress", sample.size(), decompressSeconds, "memcpy", memcpySeconds);
+  return true;
+}
+
+size_t FastLZCompress(int level, const std::string& in, std::string* out) {
+  const int n = fastlz_compress_level(level, in.data(), static_cast<int>(in.size()), &(*out)[0]);
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+size_t FastLZDecompress(const std::string& in, size_t size, std::string* out) {
+  const int n =
+      fastlz_decompress(in.data(), static_cast<int>(in.size()), &(*out)[0], static_cast<int>(size));
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+size_t ZlibCompress(const std::string& in, std::string* out) {
+  uLongf length = static_cast<uLongf>(out->size());
+  return compress(reinterpret_cast<Bytef*>(&(*out)[0]), &length,
+                  reinterpret_cast<const Bytef*>(in.data()), static_cast<uLong>(in.size())) == Z_OK
+             ? length
+             : 0;
+}
+
+size_t ZlibDecompress(const std::string& in, size_t size, std::string* out) {
+  uLongf length = static_cast<uLongf>(size);
+  return uncompress(reinterpret_cast<Bytef*>(&(*out)[0]), &length,
+                    reinterpret_cast<const Bytef*>(in.data()),
+                    static_cast<uLong>(in.size())) == Z_OK
+             ? length
+             : 0;
+}
+
+int MeasureCodecs() {
+  const std::vector<std::pair<const char*, std::string>> samples = {
+      {"text", ProseText(kCodecSampleSize)},
+      {"JSON-like", TimelineText(kCodecSampleSize)},
+      {"random", RandomBytes(kCodecSampleSize)}};
+  const std::vector<Codec> codecs = {
+      {"FastLZ level 1",
+       [](const std::string& in, std::string* out) { return FastLZCompress(1, in, out); },
+       FastLZDecompress},
+      {"FastLZ level 2",
+       [](const std::string& in, std::string* out) { return FastLZCompress(2, in, out); },
+       FastLZDecompress},
+      {"zlib", ZlibCompress, ZlibDecompress}};
+  std::string target(kCodecSampleSize, '\1');
+  std::printf("\nCodecs on %llu MiB samples\n",
+              static_cast<unsigned long long>(kCodecSampleSize / kMiB));
+  for (const auto& sample : samples) {
+    const double memcpySeconds = BestMeanSeconds(
+        [&] { std::memcpy(&target[0], sample.second.data(), sample.second.size()); });
+    for (const Codec& codec : codecs) {
+      if (!MeasureCodec(codec, sample.first, sample.second, memcpySeconds)) {
+        std::printf("%s did not give the %s sample back\n", codec.name, sample.first);
+        return 1;
+      }
+    }
+  }
   return 0;
 }
 
 }  // namespace
 
-int main() { return RunInTemporaryFolder("vx-archive-benchmark", Run); }
+int main() {
+  const int result = RunInTemporaryFolder("vx-archive-benchmark", MeasureDocument);
+  return result != 0 ? result : MeasureCodecs();
+}
