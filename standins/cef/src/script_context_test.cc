@@ -65,10 +65,14 @@ std::string Answers(CefRefPtr<CefV8Value> v) {
 
 TEST_F(ScriptContextTest, TypeAnswersAsV8GivesThem) {
   const TypeCase cases[] = {
-      {"1", "00010100000"},
+      {"1", "00011100000"},
       {"1.5", "00000100000"},
-      {"-1", "00010100000"},
-      {"Math.pow(2, 31)", "00001100000"},
+      {"-1", "00011100000"},
+      {"Math.pow(2, 31)", "00011100000"},
+      {"4294967295", "00011100000"},
+      {"4294967296", "00000100000"},
+      {"Math.pow(2, 40)", "00000100000"},
+      {"-2147483649", "00000100000"},
       {"-0", "00000100000"},
       {"'\xC3\xA9\xF0\x9F\x98\x80'", "00000010000"},
       {"[]", "00000001100"},
@@ -88,6 +92,9 @@ TEST_F(ScriptContextTest, TypeAnswersAsV8GivesThem) {
   EXPECT_EQ(Eval("1.5")->GetIntValue(), 0);
   EXPECT_EQ(Eval("-1")->GetIntValue(), -1);
   EXPECT_EQ(Eval("-1")->GetDoubleValue(), -1.0);
+  EXPECT_EQ(Eval("-1")->GetUIntValue(), 4294967295u);
+  EXPECT_EQ(Eval("4294967295")->GetIntValue(), -1);
+  EXPECT_EQ(Eval("4294967295")->GetUIntValue(), 4294967295u);
   EXPECT_EQ(Eval("Math.pow(2, 31)")->GetUIntValue(), 2147483648u);
   EXPECT_EQ(Eval("Math.pow(2, 31)")->GetIntValue(), -2147483647 - 1);
   EXPECT_EQ(Eval("Math.pow(2, 31)")->GetDoubleValue(), 2147483648.0);

@@ -12,6 +12,7 @@ const char kHandlerKey[] = DUK_HIDDEN_SYMBOL("cefHandler");
 
 // Number kinds as CEF keeps them: a script number is INT when it is an
 // int32, UINT when it is a larger uint32, else DOUBLE (so -0 is a DOUBLE).
+// INT and UINT answer alike to IsInt and IsUInt, as in CEF.
 enum class Kind { kUndefined, kNull, kBool, kInt, kUInt, kDouble, kString, kObject };
 
 class ValueImpl : public CefV8Value {
@@ -92,8 +93,8 @@ class ValueImpl : public CefV8Value {
   bool IsUndefined() override { return kind_ == Kind::kUndefined; }
   bool IsNull() override { return kind_ == Kind::kNull; }
   bool IsBool() override { return kind_ == Kind::kBool; }
-  bool IsInt() override { return kind_ == Kind::kInt; }
-  bool IsUInt() override { return kind_ == Kind::kUInt; }
+  bool IsInt() override { return kind_ == Kind::kInt || kind_ == Kind::kUInt; }
+  bool IsUInt() override { return kind_ == Kind::kInt || kind_ == Kind::kUInt; }
   bool IsDouble() override {
     return kind_ == Kind::kInt || kind_ == Kind::kUInt || kind_ == Kind::kDouble;
   }
