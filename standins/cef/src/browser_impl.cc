@@ -31,6 +31,7 @@ const char* ErrorName(int error) {
     case ERR_TOO_MANY_REDIRECTS: return "ERR_TOO_MANY_REDIRECTS";
     case ERR_UNSAFE_REDIRECT: return "ERR_UNSAFE_REDIRECT";
     case ERR_INVALID_RESPONSE: return "ERR_INVALID_RESPONSE";
+    case ERR_CONTENT_LENGTH_MISMATCH: return "ERR_CONTENT_LENGTH_MISMATCH";
     default: return "ERR_FAILED";
   }
 }
@@ -304,15 +305,18 @@ void BrowserImpl::CloseBrowser(bool force_close) {
     if (GetAncestor(hwnd_, GA_ROOT) == hwnd_) DestroyWindow(hwnd_);
     return;
   }
-  close_requested_ = true;
   CefRefPtr<CefLifeSpanHandler> life_span = client_ ? client_->GetLifeSpanHandler() : nullptr;
+  // The application that handles the close itself leaves no close under way:
+  // a later request asks DoClose again.
   if (life_span && life_span->DoClose(this)) return;
+  close_requested_ = true;
   PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_CLOSE, 0, 0);
 }
 
 bool BrowserImpl::TryCloseBrowser() {
-  // There is no unload step: once DoClose has run the close is accepted, and
-  // the top-level window's next close notification may let it go.
+  // There is no unload step: once DoClose has let the close go on it is
+  // accepted, and the top-level window's next close notification may let
+  // the window go.
   if (closed_ || close_requested_) return true;
   CloseBrowser(false);
   return false;

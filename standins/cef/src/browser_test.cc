@@ -245,7 +245,7 @@ class TestClient : public CefClient,
   }
   bool DoClose(CefRefPtr<CefBrowser>) override {
     g_log.Add("do-close");
-    return false;
+    return handles_close;
   }
   void OnBeforeClose(CefRefPtr<CefBrowser> closing) override {
     g_log.Add("before-close");
@@ -294,6 +294,7 @@ class TestClient : public CefClient,
       CefMessageRouterBrowserSide::Create(CefMessageRouterConfig());
   QueryHandler query_handler;
   bool record_resources = false;
+  bool handles_close = false;  // DoClose's answer
   CefRefPtr<ResourceHandlerRecorder> resource_handler = new ResourceHandlerRecorder();
   IMPLEMENT_REFCOUNTING(TestClient);
 };
@@ -553,6 +554,27 @@ TEST_F(BrowserTest, TryCloseBrowserLetsTheTopLevelWindowGoOnTheSecondNotificatio
   EXPECT_FALSE(IsWindow(top_));
 }
 
+TEST_F(BrowserTest, DoCloseTakingTheCloseLeavesNoCloseUnderWay) {
+  CreateBrowser("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  client_->handles_close = true;
+  g_log.Clear();
+  CefRefPtr<CefBrowserHost> host = client_->browser->GetHost();
+  EXPECT_FALSE(host->TryCloseBrowser());
+  EXPECT_FALSE(host->TryCloseBrowser());
+  EXPECT_EQ(2, g_log.Count("do-close")) << "each request asks again";
+  cefstandin::RunUntil([] { return false; }, 100);
+  EXPECT_FALSE(g_log.Has("wm-close"));
+  EXPECT_TRUE(IsWindow(host->GetWindowHandle()));
+
+  client_->handles_close = false;
+  EXPECT_FALSE(host->TryCloseBrowser());
+  ASSERT_TRUE(WaitFor("wm-close"));
+  EXPECT_TRUE(host->TryCloseBrowser()) << "the close now goes on";
+  DestroyWindow(top_);
+  ASSERT_TRUE(WaitFor("before-close"));
+}
+
 TEST_F(BrowserTest, ForcedCloseSkipsDoClose) {
   CreateBrowser("vxtest://site/plain.html");
   ASSERT_TRUE(WaitFor("loaded"));
@@ -620,6 +642,19 @@ TEST_F(BrowserTest, HttpPagesAndTheirScriptsComeOverTheNetwork) {
   EXPECT_TRUE(g_log.Has("title Net"));
   EXPECT_EQ("404", Evaluate("var r = new XMLHttpRequest(); r.open('GET', '/none', false);"
                             "r.send(); r.status"));
+
+  // A page cut short of its declared length fails the load.
+  server.SetRoute("/short", [](const cefstandin::LoopbackRequest&) {
+    cefstandin::LoopbackResponse response;
+    response.send_content_length = false;
+    response.headers = {{"Content-Length", "500"}};
+    response.body = "<title>Cut</title>";
+    return response;
+  });
+  g_log.Clear();
+  client_->browser->GetMainFrame()->LoadURL(server.Url("/short"));
+  EXPECT_TRUE(WaitFor("load-error -354 " + server.Url("/short")));
+  EXPECT_FALSE(g_log.Has("title Cut"));
 }
 
 TEST_F(BrowserTest, ScriptDialogsWaitForTheHandlersAnswer) {

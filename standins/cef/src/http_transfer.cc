@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kErrFailed = -2;
 constexpr int kErrAborted = -3;
+constexpr int kErrContentLengthMismatch = -354;
 
 std::string Trim(const std::string& text) {
   size_t begin = text.find_first_not_of(" \t");
@@ -213,7 +214,12 @@ int RunExchange(const HttpTransferRequest& request, HttpTransferSink* sink,
     received += read;
     sink->OnData(buffer.data(), read, received, total);
   }
-  return cancelled ? kErrAborted : 0;
+  if (cancelled) return kErrAborted;
+  // A body that ends before its declared length is truncated, never whole.
+  const bool has_body =
+      request.method != "HEAD" && response.status != 204 && response.status != 304;
+  if (has_body && total >= 0 && received < total) return kErrContentLengthMismatch;
+  return 0;
 }
 
 // Where a Location header leads from `base`: absolute, host-relative or

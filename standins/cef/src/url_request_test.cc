@@ -120,6 +120,20 @@ TEST_F(URLRequestTest, FollowsRedirectsAndCompletesA404AsSuccessWithItsStatus) {
   EXPECT_EQ("not found", client_->body);
 }
 
+TEST_F(URLRequestTest, ABodyShorterThanItsLengthFails) {
+  server_.SetRoute("/short", [](const cefstandin::LoopbackRequest&) {
+    cefstandin::LoopbackResponse response;
+    response.send_content_length = false;
+    response.headers = {{"Content-Length", "100"}};
+    response.body = "only ten..";
+    return response;
+  });
+  Run(Get(server_.Url("/short")));
+  EXPECT_EQ(UR_FAILED, client_->status);
+  EXPECT_EQ(ERR_CONTENT_LENGTH_MISMATCH, client_->error);
+  EXPECT_EQ(1, client_->completions);
+}
+
 TEST_F(URLRequestTest, ConnectionRefusedFailsWithAResponseOfStatusZero) {
   CefRefPtr<CefURLRequest> done = Run(Get(
       "http://127.0.0.1:" + std::to_string(cefstandin::LoopbackHttpServer::ClosedPort()) + "/"));
