@@ -1,0 +1,51 @@
+#include "launcher/hand_over_checks.h"
+
+#include <windows.h>
+
+#include "platform/encoding_utilities.h"
+#include "platform/file_system_delegate.h"
+#include "platform/text_utilities.h"
+
+namespace {
+
+std::string WithForwardSlashes(std::string path) {
+  ReplaceAll(path, "\\", "/");
+  return path;
+}
+
+// Windows compares file names without regard to case.
+bool SamePathText(const std::string& a, const std::string& b) {
+  const std::wstring wideA = Utf8ToWide(WithForwardSlashes(a));
+  const std::wstring wideB = Utf8ToWide(WithForwardSlashes(b));
+  return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                              static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string UpdateInstallerPath() { return g_fileSystem->SharedDataPath("AutoUpdate") + "/update.exe"; }
+
+bool IsUpdateInstallerPath(const std::string& path) {
+  return !path.empty() && SamePathText(path, UpdateInstallerPath());
+}
+
+bool IsAcceptablePrefix(const std::string& prefix) {
+  // "C:/" or "C:\": a drive path. UNC ("\\server") and device paths
+  // ("\\?\", "\\.\") fail here already.
+  if (prefix.size() < 3 || !IsDriveLetter(prefix[0]) || prefix[1] != ':' ||
+      (prefix[2] != '/' && prefix[2] != '\\')) {
+    return false;
+  }
+  for (const char c : prefix) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '"' || byte < 0x20 || byte == 0x7F) return false;
+  }
+  const std::string program = prefix + "/VexaTimeline.exe";
+  return g_fileSystem->Exists(program) && !g_fileSystem->IsDirectory(program);
+}
+
+bool IsInstalledProgramPath(const std::string& path, const std::string& prefix) {
+  return IsAcceptablePrefix(prefix) && SamePathText(path, prefix + "/VexaTimeline.exe");
+}

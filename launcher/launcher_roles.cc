@@ -1,0 +1,216 @@
+#include "launcher/launcher_roles.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <ctime>
+
+#include "launcher/hand_over_checks.h"
+#include "launcher/launcher_environment.h"
+#include "launcher/private_folder.h"
+#include "launcher/update_installation.h"
+#include "network/installer_log.h"
+#include "platform/encoding_utilities.h"
+#include "platform/file_system_delegate.h"
+#include "platform/json_text.h"
+#include "platform/text_utilities.h"
+
+namespace {
+
+// A marker written this long before the event was posted still counts: file
+// times may lag the system clock a little, and FAT keeps two seconds.
+constexpr ULONGLONG kMarkerClockSlack = 2ULL * 10000000ULL;
+
+const Json::Value& InstallObject(const Json::Value& root) {
+  static const Json::Value empty(Json::objectValue);
+  const Json::Value& install = root["install"];
+  return install.isObject() ? install : empty;
+}
+
+ULONGLONG FileTimeNumber(const FILETIME& time) {
+  return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+ULONGLONG Now() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return FileTimeNumber(now);
+}
+
+// Only a marker written since the event was posted counts: one left from an
+// earlier run by the elevated role may be beyond the user's power to delete.
+bool MarkerWrittenSince(const std::string& path, ULONGLONG since) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &data)) return false;
+  return FileTimeNumber(data.ftLastWriteTime) + kMarkerClockSlack >= since;
+}
+
+// Polls for the marker until it counts or limitSeconds whole seconds have
+// passed, then looks once more.
+bool WaitForMarker(const std::string& path, ULONGLONG since, int limitSeconds) {
+  const std::time_t start = std::time(nullptr);
+  for (;;) {
+    if (MarkerWrittenSince(path, since)) return true;
+    Sleep(GetLauncherLimits().pollMilliseconds);
+    if (std::time(nullptr) > start + limitSeconds) return MarkerWrittenSince(path, since);
+  }
+}
+
+// Appends text to the marker, creating it; a marker that cannot be opened is
+// not written.
+void AppendMarker(const std::string& path, const std::string& text) {
+  const HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), FILE_APPEND_DATA,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// Copies the hand-over's installer into a private folder, validates that
+// copy and runs it, so that what runs is exactly what was checked.
+void InstallFromPrivateCopy(const std::string& prefix, const std::string& signature,
+                            const std::string& version) {
+  unsigned long error = 0;
+  const std::unique_ptr<PrivateFolder> folder = PrivateFolder::Create(&error);
+  if (folder == nullptr) {
+    WriteInstallerLog("Installer only: *** could not create a private folder, error " +
+                      std::to_string(error));
+    return;
+  }
+  const std::string installer = folder->Path() + "/update.exe";
+  if (!CopyFileW(Utf8ToWide(UpdateInstallerPath()).c_str(), Utf8ToWide(installer).c_str(),
+                 TRUE)) {
+    WriteInstallerLog("Installer only: *** could not copy the installer, error " +
+                      std::to_string(GetLastError()));
+    return;
+  }
+  if (!ValidateUpdateFile(installer, signature, version, prefix + "/VexaTimeline.exe")) return;
+  WriteInstallerLog("Installer only: Running installer");
+  RunInstaller(installer, prefix);
+}
+
+}  // namespace
+
+LauncherRole SelectLauncherRole(const wchar_t* commandLine) {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(commandLine, &count);
+  LauncherRole role = LauncherRole::kInstallationOnly;
+  if (arguments != nullptr) {
+    for (int i = 0; i < count; ++i) {
+      if (std::wstring(arguments[i]) == L"-installAndLaunch") role = LauncherRole::kInstallAndLaunch;
+    }
+    LocalFree(arguments);
+  }
+  return role;
+}
+
+std::string TaskMarkerPath() { return g_fileSystem->SharedDataPath("AutoUpdate/") + "task.txt"; }
+
+std::string RelaunchMarkerPath() {
+  return g_fileSystem->SharedDataPath("AutoUpdate/") + "relaunch.txt";
+}
+
+std::string ReadRelaunchPath(const Json::Value& root) {
+  if (!root.isObject() || !root.isMember("relaunch")) return std::string();
+  const Json::Value& relaunch = root["relaunch"];
+  if (!relaunch.isObject() || !relaunch.isMember("filepath")) return std::string();
+  return JsonText(relaunch["filepath"]);
+}
+
+void RelaunchApplication(const std::string& path) {
+  std::string windowsPath = path;
+  ReplaceAll(windowsPath, "/", "\\");
+  const std::wstring file = Utf8ToWide(windowsPath);
+  WriteInstallerLog("Relaunching application after installation");
+  SHELLEXECUTEINFOW info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.lpFile = file.c_str();
+  info.lpParameters = L"";
+  info.nShow = SW_SHOW;
+  if (ShellExecuteExW(&info) && info.hProcess != nullptr) CloseHandle(info.hProcess);
+}
+
+void RunInstallationOnly(const Json::Value& root) {
+  WriteInstallerLog("Installer only: Executing Installation-only");
+  const Json::Value& install = InstallObject(root);
+  if (!install.isMember("filepath") || !install.isMember("prefix") ||
+      !install.isMember("signature")) {
+    WriteInstallerLog("Aborting: Could not find valid configuration file (2)");
+    return;
+  }
+  const std::string filepath = JsonText(install["filepath"]);
+  const std::string prefix = JsonText(install["prefix"]);
+  if (!IsUpdateInstallerPath(filepath) || !IsAcceptablePrefix(prefix)) {
+    WriteInstallerLog("Installer only: *** refused installer path " + filepath + " or prefix " +
+                      prefix);
+    WriteInstallerLog("Aborting: Could not find valid configuration file (2)");
+    return;
+  }
+  WriteInstallerLog("Installer only: Notifying initial app that install has started");
+  AppendMarker(TaskMarkerPath(), "started");
+  WriteInstallerLog("Installer only: Validating installer");
+  InstallFromPrivateCopy(prefix, JsonText(install["signature"]), JsonText(root["version"]));
+  // Written however the run ended, so that the user role never waits out its
+  // limit and then starts a second installer.
+  WriteInstallerLog("Installer only: Writing relaunch file");
+  AppendMarker(RelaunchMarkerPath(), "relaunch");
+}
+
+void RunInstallAndLaunch(const Json::Value& root, const std::string& installJsonPath) {
+  WriteInstallerLog("RunInstallAndLaunch(): Executing Install and Re-launch");
+  const std::string version = JsonText(root["version"]);
+  const Json::Value& install = InstallObject(root);
+  const std::string prefix = JsonText(install["prefix"]);
+  // A prefix another user chose (a UNC path among them) is not even read.
+  const std::string installedExecutable =
+      IsAcceptablePrefix(prefix) ? prefix + "/VexaTimeline.exe" : std::string();
+  const std::string existing = GetProductVersion(installedExecutable);
+  WriteInstallerLog("RunInstallAndLaunch(): Existing Version: " + existing);
+  WriteInstallerLog("RunInstallAndLaunch(): Installing Version: " + version);
+
+  g_fileSystem->RemoveItem(RelaunchMarkerPath());
+  g_fileSystem->RemoveItem(TaskMarkerPath());
+  const ULONGLONG eventPosted = Now();
+  PostUpdateReadyEvent();
+  WriteInstallerLog("RunInstallAndLaunch(): Waiting for scheduled task to start");
+  const LauncherLimits& limits = GetLauncherLimits();
+  const bool started = WaitForMarker(TaskMarkerPath(), eventPosted, limits.taskStartSeconds);
+  const std::string relaunchPath = ReadRelaunchPath(root);
+  if (started) {
+    WriteInstallerLog("RunInstallAndLaunch(): Task started, waiting for it to finish");
+    if (!WaitForMarker(RelaunchMarkerPath(), eventPosted, limits.taskFinishSeconds)) {
+      WriteInstallerLog("RunInstallAndLaunch(): *** scheduled task did not finish in time");
+    }
+  } else {
+    WriteInstallerLog("RunInstallAndLaunch(): Scheduled task never started");
+  }
+
+  const std::string installed = GetProductVersion(installedExecutable);
+  WriteInstallerLog("RunInstallAndLaunch(): After Installation Complete, installedVersion: " +
+                    installed);
+  if (installed != version) {
+    WriteInstallerLog(
+        "RunInstallAndLaunch(): Install appears to have failed, running regular installer");
+    RunInstallationOnly(root);
+  }
+
+  if (relaunchPath.empty()) {
+    WriteInstallerLog("RunInstallAndLaunch(): Installation complete, no relaunch required");
+  } else if (!IsInstalledProgramPath(relaunchPath, prefix)) {
+    WriteInstallerLog("RunInstallAndLaunch(): *** not relaunching, not the installed program: " +
+                      relaunchPath);
+  } else {
+    WriteInstallerLog("RunInstallAndLaunch(): Installation complete, Relaunching");
+    RelaunchApplication(relaunchPath);
+  }
+
+  const std::string installer = JsonText(install["filepath"]);
+  if (!installJsonPath.empty()) g_fileSystem->RemoveItem(installJsonPath);
+  // Only the hand-over's own installer: the file may name any file the user
+  // could delete.
+  if (IsUpdateInstallerPath(installer)) g_fileSystem->RemoveItem(installer);
+}
