@@ -1,0 +1,110 @@
+// Running the install launcher from a test: its files in a scratch
+// machine-wide folder, the stand-ins' instructions in the environment, its
+// standard output and installer.log read back.
+#ifndef VX_LAUNCHER_TESTING_LAUNCHER_RUNS_FOR_TESTS_H_
+#define VX_LAUNCHER_TESTING_LAUNCHER_RUNS_FOR_TESTS_H_
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/encoding_utilities.h"
+#include "platform/raw_files_for_tests.h"
+
+// A path of the build machine as Windows programs under Wine name it.
+inline std::string BuildMachinePath(const std::string& path) {
+  std::string windows = path[0] == '/' ? "Z:" + path : path;
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+inline std::string LauncherTool(const std::string& name) {
+  return BuildMachinePath(std::string(VX_LAUNCHER_TOOLS_DIR) + "/" + name);
+}
+
+inline void SetEnvironment(const char* name, const std::string& value) {
+  SetEnvironmentVariableW(Utf8ToWide(name).c_str(),
+                          value.empty() ? nullptr : Utf8ToWide(value).c_str());
+}
+
+// Runs program with arguments, waits for it and gives what it wrote to
+// standard output; *exitCode gets its exit code.
+inline std::string RunProgram(const std::string& program, const std::string& arguments,
+                              DWORD* exitCode) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return "<no pipe>";
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  const std::wstring file = Utf8ToWide(BuildMachinePath(program));
+  std::wstring commandLine = L"\"" + file + L"\"" + (arguments.empty() ? L"" : L" ") +
+                             Utf8ToWide(arguments);
+  PROCESS_INFORMATION process = {};
+  const BOOL started = CreateProcessW(file.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &startup, &process);
+  CloseHandle(writeEnd);
+  std::string output;
+  if (started) {
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+      output.append(buffer, read);
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  } else {
+    output = "<not started>";
+  }
+  CloseHandle(readEnd);
+  return output;
+}
+
+// The messages of installer.log, grouped by the process that wrote them, in
+// the order the processes first wrote.
+struct LoggingProcess {
+  std::string program;
+  std::vector<std::string> messages;
+};
+
+inline std::vector<LoggingProcess> ReadLogByProcess(const std::string& logPath) {
+  const std::string text = ReadRawFile(logPath);
+  std::vector<LoggingProcess> processes;
+  std::vector<std::string> tags;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 2;
+    // "<time>: <program> [<tag>]: <message>"
+    const std::size_t programStart = line.find(": ");
+    const std::size_t tagStart = line.find(" [", programStart);
+    const std::size_t messageStart = line.find("]: ", tagStart);
+    if (programStart == std::string::npos || tagStart == std::string::npos ||
+        messageStart == std::string::npos) {
+      continue;
+    }
+    const std::string tag = line.substr(tagStart + 2, messageStart - tagStart - 2);
+    std::size_t index = 0;
+    while (index < tags.size() && tags[index] != tag) ++index;
+    if (index == tags.size()) {
+      tags.push_back(tag);
+      processes.push_back({line.substr(programStart + 2, tagStart - programStart - 2), {}});
+    }
+    processes[index].messages.push_back(line.substr(messageStart + 3));
+  }
+  return processes;
+}
+
+#endif  // VX_LAUNCHER_TESTING_LAUNCHER_RUNS_FOR_TESTS_H_
