@@ -33,10 +33,16 @@ bool Resolve(HMODULE module, const char* name, Function* function) {
   return *function != nullptr;
 }
 
-// Null when version.dll cannot be had. Loaded once and kept for the process.
+// Null when version.dll cannot be had. Loaded once and kept for the process,
+// by its full path: a library of the same name that is already loaded (Wine's
+// user32 imports version.dll) would otherwise be taken by its name alone.
 const VersionApi* LoadVersionApi() {
   static const VersionApi* const api = []() -> const VersionApi* {
-    const HMODULE module = LoadLibraryExW(L"version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    const std::wstring path = std::wstring(system, length) + L"\\version.dll";
+    const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (module == nullptr) return nullptr;
     static VersionApi functions;
     const bool complete = Resolve(module, "GetFileVersionInfoSizeW", &functions.infoSize) &&
