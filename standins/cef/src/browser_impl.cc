@@ -109,19 +109,14 @@ void BrowserImpl::Navigate(const std::string& url, bool user_gesture) {
       request_handler->OnBeforeBrowse(this, main_frame_.get(), request, user_gesture, false)) {
     return;
   }
+  // A navigation under way is replaced: it ends as aborted, and loading
+  // goes on without a second start.
+  if (loading_) AbortNavigation();
   int navigation = ++navigation_;
-  {
-    std::lock_guard<std::mutex> lock(url_lock_);
-    url_ = url;
-  }
-  page_text_.StartPage(url);
-  RepaintPageText();
+  loading_url_ = url;
   SetLoading(true);
   CefRefPtr<CefDisplayHandler> display = client_ ? client_->GetDisplayHandler() : nullptr;
   if (display) display->OnAddressChange(this, main_frame_.get(), url);
-
-  SendToRenderer(command::CreateContext{id_, id_, url});
-  SendToRenderer(command::InstallPageGlobals{id_, id_});
 
   ResourceOrigin origin;
   origin.browser = this;
@@ -129,42 +124,91 @@ void BrowserImpl::Navigate(const std::string& url, bool user_gesture) {
   origin.client = client_;
   origin.is_navigation = true;
   CefRefPtr<BrowserImpl> self(this);
-  bool started = LoadResource(origin, request, [self, navigation](const ResourceResult& result) {
-    PostFunction(TID_UI, [self, navigation, result] {
-                  self->OnDocumentLoaded(navigation, result);
-                });
-  });
-  if (!started) FailLoad(ERR_FAILED, url);
+  navigation_load_ =
+      LoadResource(origin, request, [self, navigation, url](const ResourceResult& result) {
+        PostFunction(TID_UI, [self, navigation, url, result] {
+          self->OnDocumentLoaded(navigation, url, result);
+        });
+      });
+  if (!navigation_load_) FailLoad(ERR_FAILED, url);
 }
 
 void BrowserImpl::SetLoading(bool loading) {
+  if (loading == loading_) return;
   loading_ = loading;
   CefRefPtr<CefLoadHandler> load = client_ ? client_->GetLoadHandler() : nullptr;
   if (load) load->OnLoadingStateChange(this, loading, false, false);
 }
 
-void BrowserImpl::FailLoad(int error, const std::string& url) {
+void BrowserImpl::ReportLoadError(int error, const std::string& url) {
   CefRefPtr<CefLoadHandler> load = client_ ? client_->GetLoadHandler() : nullptr;
   if (load) {
     load->OnLoadError(this, main_frame_.get(), static_cast<cef_errorcode_t>(error),
                       std::string("net::") + ErrorName(error), url);
   }
+}
+
+void BrowserImpl::FailLoad(int error, const std::string& url) {
+  navigation_load_ = nullptr;
+  ReportLoadError(error, url);
   SetLoading(false);
 }
 
-void BrowserImpl::OnDocumentLoaded(int navigation, const ResourceResult& result) {
+void BrowserImpl::AbortNavigation() {
+  ++navigation_;
+  CancelLoad(&navigation_load_);
+  ReportLoadError(ERR_ABORTED, loading_url_);
+}
+
+void BrowserImpl::CancelLoad(CefRefPtr<ResourceLoad>* load) {
+  CefRefPtr<ResourceLoad> cancelled = *load;
+  *load = nullptr;
+  if (cancelled) cancelled->Cancel();
+}
+
+void BrowserImpl::OnDocumentLoaded(int navigation, const std::string& url,
+                                   const ResourceResult& result) {
   if (navigation != navigation_ || closed_) return;
+  navigation_load_ = nullptr;
   if (result.error != 0) {
-    FailLoad(result.error, url());
+    // Nothing committed: the current document stays.
+    FailLoad(result.error, url);
     return;
   }
+  // The new document commits: it replaces the old one, its context and the
+  // requests the old page had under way.
+  {
+    std::lock_guard<std::mutex> lock(url_lock_);
+    url_ = url;
+  }
   has_document_ = true;
+  page_text_.StartPage(url);
+  RepaintPageText();
+  CancelPageLoads();
+  SendToRenderer(command::CreateContext{id_, id_, url});
+  SendToRenderer(command::InstallPageGlobals{id_, id_});
   CefRefPtr<CefLoadHandler> load = client_ ? client_->GetLoadHandler() : nullptr;
   if (load) load->OnLoadStart(this, main_frame_.get(), TT_EXPLICIT);
   PageDocument document = ParsePageDocument(result.body, result.url);
   if (document.title.empty()) document.title = result.url;
   status_ = result.response->GetStatus();
   RunScripts(navigation, document, 0, {}, result.url);
+}
+
+void BrowserImpl::AddPageLoad(CefRefPtr<ResourceLoad> load) {
+  if (closed_) {
+    load->Cancel();
+    return;
+  }
+  page_loads_.insert(load);
+}
+
+void BrowserImpl::RemovePageLoad(CefRefPtr<ResourceLoad> load) { page_loads_.erase(load); }
+
+void BrowserImpl::CancelPageLoads() {
+  std::set<CefRefPtr<ResourceLoad>> loads;
+  loads.swap(page_loads_);
+  for (const auto& load : loads) load->Cancel();
 }
 
 // Fetches the document's scripts one after another, in document order, then
@@ -184,16 +228,17 @@ void BrowserImpl::RunScripts(int navigation, PageDocument document, size_t next,
     origin.frame = main_frame_.get();
     origin.client = client_;
     CefRefPtr<BrowserImpl> self(this);
-    LoadResource(origin, request,
-                 [self, navigation, document, next, codes, document_url](
-                     const ResourceResult& result) {
-                   PostFunction(TID_UI, [=]() mutable {
-                                 // A script that fails to load is skipped, as in a browser.
-                                 codes.push_back(result.error == 0 ? result.body : std::string());
-                                 self->RunScripts(navigation, document, next + 1, codes,
-                                                  document_url);
-                               });
-                 });
+    navigation_load_ = LoadResource(
+        origin, request,
+        [self, navigation, document, next, codes, document_url](const ResourceResult& result) {
+          PostFunction(TID_UI, [=]() mutable {
+            if (navigation != self->navigation_) return;
+            self->navigation_load_ = nullptr;
+            // A script that fails to load is skipped, as in a browser.
+            codes.push_back(result.error == 0 ? result.body : std::string());
+            self->RunScripts(navigation, document, next + 1, codes, document_url);
+          });
+        });
     return;
   }
   for (size_t i = 0; i < codes.size(); ++i) {
@@ -244,8 +289,8 @@ void BrowserImpl::Reload() {
 void BrowserImpl::StopLoad() {
   if (PostedToUi([](BrowserImpl* browser) { browser->StopLoad(); })) return;
   if (!loading_) return;
-  ++navigation_;
-  FailLoad(ERR_ABORTED, url());
+  AbortNavigation();
+  SetLoading(false);
 }
 
 void BrowserImpl::OnRendererCommand(const std::string& name, CefRefPtr<CefListValue> args) {
@@ -364,6 +409,8 @@ void BrowserImpl::OnWindowDestroyed() {
   closed_ = true;
   hwnd_ = nullptr;
   ++navigation_;
+  CancelLoad(&navigation_load_);
+  CancelPageLoads();
   auto& live = LiveBrowsers();
   CefRefPtr<BrowserImpl> self(this);
   live.erase(std::remove_if(live.begin(), live.end(),

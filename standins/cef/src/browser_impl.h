@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // Runs `code` in the page's current context; `done` gets String(result),
   // or false and the error text.
   void Evaluate(const std::string& code, std::function<void(bool, const std::string&)> done);
+  // Requests of the current page (XMLHttpRequest): cancelled when another
+  // document commits or the browser closes.
+  void AddPageLoad(CefRefPtr<ResourceLoad> load);
+  void RemovePageLoad(CefRefPtr<ResourceLoad> load);
   // Sends a renderer command (renderer_commands.h); false without a renderer.
   template <typename Command>
   bool SendToRenderer(const Command& command);
@@ -110,11 +115,19 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
  private:
   ~BrowserImpl() override;
 
-  void OnDocumentLoaded(int navigation, const ResourceResult& result);
+  void OnDocumentLoaded(int navigation, const std::string& url, const ResourceResult& result);
   void RunScripts(int navigation, PageDocument document, size_t next,
                   std::vector<std::string> codes, std::string document_url);
   void FinishLoad(int navigation, const std::string& title, int status);
+  // The navigation under way ends without committing.
   void FailLoad(int error, const std::string& url);
+  void ReportLoadError(int error, const std::string& url);
+  // The navigation under way is given up (replaced, stopped): its request is
+  // cancelled and it ends with ERR_ABORTED; the loading state is left alone.
+  void AbortNavigation();
+  static void CancelLoad(CefRefPtr<ResourceLoad>* load);
+  void CancelPageLoads();
+  // Reports a change of the loading state; none when it stays.
   void SetLoading(bool loading);
   // Has the window paint the page text again.
   void RepaintPageText();
@@ -133,7 +146,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   HWND hwnd_ = nullptr;
   PageText page_text_;
   mutable std::mutex url_lock_;
-  std::string url_;
+  std::string url_;  // of the committed document
+  std::string loading_url_;  // of the navigation under way
+  CefRefPtr<ResourceLoad> navigation_load_;  // its document or script request
+  std::set<CefRefPtr<ResourceLoad>> page_loads_;
   bool loading_ = false;
   bool has_document_ = false;
   int navigation_ = 0;

@@ -1,6 +1,7 @@
 #include "standins/cef/src/browser_page_requests.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "include/cef_jsdialog_handler.h"
@@ -77,7 +78,9 @@ void RunHttpRequest(CefRefPtr<BrowserImpl> browser, const command::HttpRequest& 
   origin.frame = browser->GetMainFrame();
   origin.client = browser->client();
   const int reply_id = page_request.reply_id;
-  LoadResource(origin, request, [browser, reply_id](const ResourceResult& result) {
+  // Set before the answer can reach the UI thread, which this is.
+  auto load = std::make_shared<CefRefPtr<ResourceLoad>>();
+  *load = LoadResource(origin, request, [browser, reply_id, load](const ResourceResult& result) {
     command::HttpReply reply;
     reply.reply_id = reply_id;
     reply.error = result.error;
@@ -89,8 +92,12 @@ void RunHttpRequest(CefRefPtr<BrowserImpl> browser, const command::HttpRequest& 
     for (const auto& header : headers) {
       reply.raw_headers += header.first.ToString() + ": " + header.second.ToString() + "\r\n";
     }
-    PostFunction(TID_UI, [browser, reply] { browser->SendToRenderer(reply); });
+    PostFunction(TID_UI, [browser, reply, load] {
+      browser->RemovePageLoad(*load);
+      browser->SendToRenderer(reply);
+    });
   });
+  if (*load) browser->AddPageLoad(*load);
 }
 
 }  // namespace cefstandin

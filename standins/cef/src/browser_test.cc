@@ -118,6 +118,35 @@ const bool kRuntime = [] {
 }();
 
 // Serves a small site from memory for the "vxtest" scheme.
+// Keeps its request waiting for ever, until it is cancelled.
+class NeverAnswers : public CefResourceHandler {
+ public:
+  bool ProcessRequest(CefRefPtr<CefRequest>, CefRefPtr<CefCallback> callback) override {
+    callback_ = callback;
+    return true;
+  }
+  void GetResponseHeaders(CefRefPtr<CefResponse>, int64&, CefString&) override {}
+  bool ReadResponse(void*, int, int&, CefRefPtr<CefCallback>) override { return false; }
+  void Cancel() override {
+    g_log.Add(std::string("handler-cancel") + (CefCurrentlyOn(TID_IO) ? " on io" : ""));
+    callback_ = nullptr;
+  }
+
+ private:
+  CefRefPtr<CefCallback> callback_;
+  IMPLEMENT_REFCOUNTING(NeverAnswers);
+};
+
+// Fails its request before any response.
+class Refuses : public CefResourceHandler {
+ public:
+  bool ProcessRequest(CefRefPtr<CefRequest>, CefRefPtr<CefCallback>) override { return false; }
+  void GetResponseHeaders(CefRefPtr<CefResponse>, int64&, CefString&) override {}
+  bool ReadResponse(void*, int, int&, CefRefPtr<CefCallback>) override { return false; }
+  void Cancel() override {}
+  IMPLEMENT_REFCOUNTING(Refuses);
+};
+
 class TestSchemeFactory : public CefSchemeHandlerFactory {
  public:
   explicit TestSchemeFactory(std::map<std::string, std::string> pages) : pages_(pages) {}
@@ -133,6 +162,8 @@ class TestSchemeFactory : public CefSchemeHandlerFactory {
       elements[0]->GetBytes(body.size(), &body[0]);
       g_log.Add(request->GetMethod().ToString() + " " + url + " " + body);
     }
+    if (url.find("/never.html") != std::string::npos) return new NeverAnswers();
+    if (url.find("/refuses.html") != std::string::npos) return new Refuses();
     auto found = pages_.find(url);
     if (found == pages_.end()) return nullptr;
     std::string& text = found->second;
@@ -459,6 +490,51 @@ TEST_F(BrowserTest, LoadUrlReplacesTheContextAndTitleFallsBackToTheUrl) {
   EXPECT_EQ("undefined", Evaluate("typeof fromApp"));
   EXPECT_EQ(frame.get(), client_->browser->GetMainFrame().get());
   EXPECT_EQ(id, client_->browser->GetIdentifier());
+}
+
+TEST_F(BrowserTest, AReplacedNavigationIsCancelledAndEndsAborted) {
+  CreateBrowser("vxtest://site/index.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  g_log.Clear();
+  CefRefPtr<CefFrame> frame = client_->browser->GetMainFrame();
+  frame->LoadURL("vxtest://site/never.html");
+  ASSERT_TRUE(WaitFor("loading"));
+  frame->LoadURL("vxtest://site/plain.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_TRUE(g_log.Has("handler-cancel on io"));
+  EXPECT_TRUE(g_log.Has("load-error -3 vxtest://site/never.html"));
+  EXPECT_EQ(1, g_log.Count("loading")) << "still loading: no second start";
+  EXPECT_EQ(1, g_log.Count("loaded"));
+  EXPECT_EQ("vxtest://site/plain.html", frame->GetURL().ToString());
+
+  // Stopping cancels too.
+  g_log.Clear();
+  frame->LoadURL("vxtest://site/never.html");
+  ASSERT_TRUE(WaitFor("loading"));
+  client_->browser->StopLoad();
+  ASSERT_TRUE(WaitFor("handler-cancel on io"));
+  EXPECT_TRUE(g_log.Has("load-error -3 vxtest://site/never.html"));
+}
+
+TEST_F(BrowserTest, ANavigationThatDoesNotCommitLeavesThePageAlone) {
+  CreateBrowser("vxtest://site/index.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  g_log.Clear();
+  CefRefPtr<CefFrame> frame = client_->browser->GetMainFrame();
+  frame->LoadURL("vxtest://site/refuses.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_TRUE(g_log.Has("load-error -3 vxtest://site/refuses.html"));
+  EXPECT_FALSE(g_log.Has("context-released"));
+  EXPECT_EQ("vxtest://site/index.html", frame->GetURL().ToString());
+  EXPECT_EQ("number", Evaluate("typeof fromApp")) << "the old page's script context stays";
+}
+
+TEST_F(BrowserTest, ClosingABrowserCancelsItsRequest) {
+  CreateBrowser("vxtest://site/never.html");
+  ASSERT_TRUE(WaitFor("loading"));
+  client_->browser->GetHost()->CloseBrowser(true);
+  ASSERT_TRUE(WaitFor("before-close"));
+  EXPECT_TRUE(WaitFor("handler-cancel on io"));
 }
 
 TEST_F(BrowserTest, OnBeforeBrowseCancelsAndSeesUserGestures) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <memory>
 #include <thread>
 
 #include "include/cef_callback.h"
@@ -115,13 +116,23 @@ class OnceCallback : public CefCallback, public CefRequestCallback {
   IMPLEMENT_REFCOUNTING(OnceCallback);
 };
 
-class ResourceJob : public CefBaseRefCounted {
+class ResourceJob : public ResourceLoad {
  public:
   ResourceJob(const ResourceOrigin& origin, CefRefPtr<CefRequest> request,
               ResourceCallback done)
       : origin_(origin), request_(request), done_(std::move(done)) {}
 
+  void Cancel() override {
+    CefRefPtr<ResourceJob> self(this);
+    if (CefCurrentlyOn(TID_IO)) {
+      Abort();
+    } else {
+      PostFunction(TID_IO, [self] { self->Abort(); });
+    }
+  }
+
   void Start() {
+    if (finished_) return;
     std::string url = request_->GetURL().ToString();
     std::string scheme = SchemeOf(url);
     if (scheme == "data" || url == "about:blank") {
@@ -152,7 +163,9 @@ class ResourceJob : public CefBaseRefCounted {
       return;
     }
     CefRefPtr<ResourceJob> self(this);
-    CefRefPtr<OnceCallback> callback(new OnceCallback([self](bool allow) { self->FindHandler(allow); }));
+    CefRefPtr<OnceCallback> callback(new OnceCallback([self](bool allow) {
+      if (!self->finished_) self->FindHandler(allow);
+    }));
     cef_return_value_t answer = resource_handler_->OnBeforeResourceLoad(
         origin_.browser, origin_.frame, request_, callback.get());
     if (answer == RV_CONTINUE_ASYNC) return;
@@ -202,10 +215,11 @@ class ResourceJob : public CefBaseRefCounted {
   void RunHandler() {
     CefRefPtr<ResourceJob> self(this);
     CefRefPtr<OnceCallback> callback(new OnceCallback([self](bool go_on) {
+      if (self->finished_) return;
       if (go_on) {
         self->ReadHeaders();
       } else {
-        self->Finish(ERR_ABORTED);
+        self->Abort();
       }
     }));
     if (!handler_->ProcessRequest(request_, callback.get())) {
@@ -241,10 +255,11 @@ class ResourceJob : public CefBaseRefCounted {
       int read = 0;
       CefRefPtr<ResourceJob> self(this);
       CefRefPtr<OnceCallback> callback(new OnceCallback([self](bool go_on) {
+        if (self->finished_) return;
         if (go_on) {
           self->ReadBody();
         } else {
-          self->Finish(ERR_ABORTED);
+          self->Abort();
         }
       }));
       bool more = handler_->ReadResponse(buffer, kReadSize, read, callback.get());
@@ -259,7 +274,8 @@ class ResourceJob : public CefBaseRefCounted {
   void RunNetwork() {
     CefRefPtr<ResourceJob> self(this);
     HttpTransferRequest transfer = ToTransferRequest(request_);
-    std::thread([self, transfer] {
+    std::shared_ptr<std::atomic<bool>> cancelled = network_cancelled_;
+    std::thread([self, transfer, cancelled] {
       struct Sink : HttpTransferSink {
         void OnResponseStarted(const HttpTransferResponse& started) override {
           response = started;
@@ -270,9 +286,9 @@ class ResourceJob : public CefBaseRefCounted {
         HttpTransferResponse response;
         std::string body;
       } sink;
-      std::atomic<bool> cancelled{false};
-      int error = RunHttpTransfer(transfer, &sink, cancelled);
+      int error = RunHttpTransfer(transfer, &sink, *cancelled);
       PostFunction(TID_IO, [self, error, sink] {
+        if (self->finished_) return;
                     self->response_ = CefResponse::Create();
                     FillResponse(sink.response, self->response_);
                     self->body_ = sink.body;
@@ -282,6 +298,14 @@ class ResourceJob : public CefBaseRefCounted {
                     self->Finish(error);
                   });
     }).detach();
+  }
+
+  // IO thread: the request ends early.
+  void Abort() {
+    if (finished_) return;
+    network_cancelled_->store(true);
+    if (handler_) handler_->Cancel();
+    Finish(ERR_ABORTED);
   }
 
   void Finish(int error) {
@@ -307,6 +331,8 @@ class ResourceJob : public CefBaseRefCounted {
   std::string body_;
   int redirects_ = 0;
   bool finished_ = false;
+  const std::shared_ptr<std::atomic<bool>> network_cancelled_ =
+      std::make_shared<std::atomic<bool>>(false);
 
   IMPLEMENT_REFCOUNTING(ResourceJob);
 };
@@ -334,14 +360,14 @@ bool DecodeDataUrl(const std::string& url, std::string* mime_type, std::string* 
   return Base64Decode(payload, body);
 }
 
-bool LoadResource(const ResourceOrigin& origin, CefRefPtr<CefRequest> request,
-                  ResourceCallback done) {
+CefRefPtr<ResourceLoad> LoadResource(const ResourceOrigin& origin, CefRefPtr<CefRequest> request,
+                                     ResourceCallback done) {
   CefRefPtr<ResourceJob> job(new ResourceJob(origin, request, std::move(done)));
   if (CefCurrentlyOn(TID_IO)) {
     job->Start();
-    return true;
+    return job.get();
   }
-  return PostFunction(TID_IO, [job] { job->Start(); });
+  return PostFunction(TID_IO, [job] { job->Start(); }) ? job.get() : nullptr;
 }
 
 }  // namespace cefstandin

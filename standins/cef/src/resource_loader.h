@@ -4,7 +4,8 @@
 // for http and https, and for any other scheme OnProtocolExecution and
 // ERR_UNKNOWN_URL_SCHEME. A factory registered for the request that makes
 // no handler fails it with ERR_FILE_NOT_FOUND. data: and about:blank URLs
-// are answered directly. Nothing here waits on another thread.
+// are answered directly. Nothing here waits on another thread. A handler
+// that cancels its callback hears Cancel, as one whose request is cancelled.
 
 #ifndef STANDINS_CEF_SRC_RESOURCE_LOADER_H_
 #define STANDINS_CEF_SRC_RESOURCE_LOADER_H_
@@ -35,10 +36,20 @@ struct ResourceOrigin {
 
 typedef std::function<void(const ResourceResult& result)> ResourceCallback;
 
-// Any thread; the work and `done` run on the IO thread. False when the IO
+// A request under way. Cancel (any thread) ends it early, as CEF does when a
+// navigation is replaced or stopped or a browser closes: its resource handler
+// hears CefResourceHandler::Cancel on the IO thread, a network transfer
+// stops, and `done` gets ERR_ABORTED. Once the request has finished, Cancel
+// does nothing.
+class ResourceLoad : public virtual CefBaseRefCounted {
+ public:
+  virtual void Cancel() = 0;
+};
+
+// Any thread; the work and `done` run on the IO thread. Null when the IO
 // thread does not run (then `done` is not called).
-bool LoadResource(const ResourceOrigin& origin, CefRefPtr<CefRequest> request,
-                  ResourceCallback done);
+CefRefPtr<ResourceLoad> LoadResource(const ResourceOrigin& origin, CefRefPtr<CefRequest> request,
+                                     ResourceCallback done);
 
 // The bytes of a data: URL ("data:[type][;base64],payload"); false when it
 // is not one.
