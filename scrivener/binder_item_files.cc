@@ -1,6 +1,7 @@
 #include "scrivener/binder_item_files.h"
 
 #include <cctype>
+#include <exception>
 
 #include "platform/device_names.h"
 #include "platform/file_system_delegate.h"
@@ -50,6 +51,30 @@ std::string ReadSynopsis(const std::string& packageFolder, const std::string& uu
   if (path.empty() || !g_fileSystem->Exists(path)) return std::string();
   bool ok = false;
   return g_fileSystem->ReadTextFile(path, &ok);
+}
+
+bool WriteSynopsis(const std::string& packageFolder, const std::string& uuid, const std::string& id,
+                   bool isScrivener2, const std::string& text) {
+  const std::string path = SynopsisFilePath(packageFolder, uuid, id, isScrivener2);
+  if (path.empty()) return true;
+  if (g_fileSystem->Exists(path)) {
+    bool ok = false;
+    const std::string current = g_fileSystem->ReadTextFile(path, &ok);
+    // A synopsis held open by another program is the author's text all the
+    // same: what cannot be read is not overwritten.
+    if (!ok) return false;
+    if (current == text) return true;
+    if (text.empty()) return g_fileSystem->RemoveItem(path);
+  } else if (text.empty()) {
+    return true;
+  }
+  try {
+    const std::string folder = PathParent(path);
+    if (!g_fileSystem->IsDirectory(folder)) g_fileSystem->CreateDirectories(folder);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return g_fileSystem->WriteTextFile(path, text);
 }
 
 namespace {

@@ -41,6 +41,15 @@ std::string ContentRtfPath(const std::string& packageFolder, const std::string& 
 std::string ReadSynopsis(const std::string& packageFolder, const std::string& uuid,
                          const std::string& id, bool isScrivener2);
 
+// Makes the synopsis file hold text: writes it whole (creating the folder)
+// when it differs from what the file holds, removes the file for an empty
+// text. A synopsis that exists but cannot be read is never replaced or
+// removed, and an unchanged one is not rewritten. False when the file could
+// not be brought to that state (an unusable identifier gives true: the item
+// has no synopsis file to change).
+bool WriteSynopsis(const std::string& packageFolder, const std::string& uuid, const std::string& id,
+                   bool isScrivener2, const std::string& text);
+
 // The title to show: title itself when it is not empty; else the first
 // non-empty line of the synopsis, cut at a sentence end and at a word break
 // from byte 75 on; else the first paragraph of the main text, cut at a word

@@ -1,0 +1,234 @@
+#include "scrivener/project_writer.h"
+
+#include <cstdio>
+#include <exception>
+#include <set>
+
+#include "platform/date_time.h"
+#include "platform/file_replace.h"
+#include "platform/file_system_delegate.h"
+#include "platform/identifiers.h"
+#include "platform/json_text.h"
+#include "platform/text_utilities.h"
+#include "scrivener/binder_writer.h"
+#include "scrivener/binder_xml.h"
+#include "scrivener/legacy_representation.h"
+#include "scrivener/project_fields.h"
+#include "scrivener/project_file.h"
+#include "scrivener/project_representation.h"
+#include "scrivener/project_settings_writer.h"
+#include "scrivener/scrivener_names.h"
+
+namespace names = scrivener_names;
+using PLLibrary::PLXmlDocument;
+using PLLibrary::PLXmlElement;
+
+namespace {
+
+constexpr char kInvalidJson[] = "Internal error: Invalid JSON found in updateRepresentation";
+constexpr char kInvalidTree[] = "Internal error: Invalid tree found in updateRepresentation";
+constexpr char kBackupFile[] = "binder.autosave";
+constexpr char kCreator[] = "Vexa Timeline 3";
+constexpr char kIdSeparator[] = ",";
+
+// What differs between the current and the legacy representation.
+struct TreeForm {
+  // The representation's member that holds the tree.
+  const char* member;
+  // Whether the member has the tree's shape at its top.
+  bool (*hasTree)(const Json::Value& tree);
+  bool (*check)(const Json::Value& tree, const std::string& trashId);
+  void (*sync)(BinderSyncContext& context, PLXmlElement& binder, PLXmlElement& trashFolder,
+               const Json::Value& tree);
+  Json::Value (*read)(const std::string& projectPath, bool& isScrivener2);
+};
+
+bool HasFlatTree(const Json::Value& documentSac) {
+  return documentSac.isObject() && documentSac[names::kTreeRoot].isObject() &&
+         documentSac[names::kTreeRoot][names::kChildrenKey].isArray();
+}
+
+bool HasNestedTree(const Json::Value& documentTree) {
+  return documentTree.isObject() && documentTree[names::kChildrenKey].isArray();
+}
+
+const TreeForm kFlatTree = {names::kDocumentSac, HasFlatTree, CheckFlatTree, SyncBinderTree,
+                            ReadProjectRepresentation};
+const TreeForm kNestedTree = {names::kDocumentTree, HasNestedTree, CheckNestedTree, SyncLegacyBinderTree,
+                              ReadLegacyRepresentation};
+
+std::string FailureReply(const std::string& error) {
+  Json::Value reply(Json::objectValue);
+  reply["success"] = false;
+  reply["error"] = error;
+  return CompactJsonText(reply);
+}
+
+std::string SuccessReply(const BinderSyncContext& context, const Json::Value& externalRep) {
+  Json::Value ids(Json::arrayValue);
+  for (const auto& [localId, externalId] : context.localToExternalIds) {
+    Json::Value pair(Json::objectValue);
+    pair["localId"] = localId;
+    pair["externalId"] = externalId;
+    ids.append(pair);
+  }
+  Json::Value reply(Json::objectValue);
+  reply["success"] = true;
+  reply["localToExternalIds"] = ids;
+  reply["externalRep"] = externalRep;
+  return CompactJsonText(reply);
+}
+
+// The representation as an object with an object "documents" and the tree;
+// null for anything else, also for JSON nested too deep to parse.
+Json::Value ParseRepresentation(const std::string& text, const TreeForm& form) {
+  Json::Value representation;
+  try {
+    if (!ParseJsonText(text, &representation)) return Json::Value();
+  } catch (const std::exception&) {
+    return Json::Value();
+  }
+  if (!representation.isObject() || !representation[names::kDocuments].isObject() ||
+      !form.hasTree(representation[form.member])) {
+    return Json::Value();
+  }
+  return representation;
+}
+
+void CollectFieldIds(const PLXmlElement& parent, std::multiset<std::string>& ids) {
+  for (const PLXmlElement* field : parent.ChildrenNamed(names::kMetaDataField)) {
+    ids.insert(AttributeText(field, names::kId));
+    if (const PLXmlElement* children = field->FirstChildNamed(names::kChildren)) CollectFieldIds(*children, ids);
+  }
+}
+
+// Why the project cannot be written safely, or "".
+std::string ProjectProblem(const ScrivenerProject& project) {
+  const std::string binderProblem = CheckBinderForSync(*project.Section(names::kBinder), project.isScrivener2);
+  if (!binderProblem.empty()) return binderProblem;
+  if (const PLXmlElement* settings = project.Section(names::kCustomMetaDataSettings)) {
+    std::multiset<std::string> ids;
+    CollectFieldIds(*settings, ids);
+    for (const std::string& id : ids) {
+      if (ids.count(id) > 1) return "duplicate or missing ID";
+    }
+  }
+  return std::string();
+}
+
+void SetAttribute(PLXmlElement& element, const std::string& name, const std::string& value) {
+  element.FindOrCreateAttribute(name)->SetValue(value);
+}
+
+// Everything up to and including the save; "" on success, else the reply's
+// error text.
+std::string ChangeAndSave(const TreeForm& form, const std::string& projectPath, ScrivenerProject& project,
+                          const std::string& representationText,
+                          const std::string& ignoredIds, const std::string& narrativeFolderId,
+                          const std::string& changedContentIds, BinderSyncContext& context,
+                          std::string& backup) {
+  XmlError error;
+  if (!OpenScrivenerProject(projectPath, project, error)) return error.message;
+  const Json::Value representation = ParseRepresentation(representationText, form);
+  if (representation.isNull()) return kInvalidJson;
+  const std::string problem = ProjectProblem(project);
+  if (!problem.empty()) return "Scrivener project contains invalid XML data (" + problem + ")";
+  PLXmlElement& root = *project.Root();
+  PLXmlElement& binder = *project.Section(names::kBinder);
+  PLXmlElement& trashFolder = *FindTrashFolder(&binder);
+  const Json::Value& tree = representation[form.member];
+  if (!form.check(tree, AttributeText(&trashFolder, names::kUuid))) return kInvalidTree;
+
+  context.packageFolder = project.packageFolder;
+  context.isScrivener2 = project.isScrivener2;
+  context.documents = representation[names::kDocuments];
+  context.ignoredIds = SplitToSet(ignoredIds, kIdSeparator);
+  context.changedContentIds = SplitToSet(changedContentIds, kIdSeparator);
+  context.narrativeFolderId = narrativeFolderId;
+
+  PLXmlElement& keywords = *root.FindOrCreateChild(names::kKeywords);
+  WriteKeywords(keywords, context.documents);
+  ReadKeywordTitles(&keywords, context.keywordTitles);
+  ReadKeywordIdsByTitle(&keywords, context.inverseKeywordMap);
+
+  PLXmlElement& labelSettings = *root.FindOrCreateChild(names::kLabelSettings);
+  PLXmlElement& statusSettings = *root.FindOrCreateChild(names::kStatusSettings);
+  PLXmlElement& customSettings = *root.FindOrCreateChild(names::kCustomMetaDataSettings);
+  WriteFieldSettings(labelSettings, statusSettings, customSettings, representation[names::kCustomFields],
+                     representation[names::kCustomFieldsOrder], context.isScrivener2);
+  context.fieldOptionTable = ReadFieldOptionTables(&labelSettings, &statusSettings, &customSettings);
+  context.fieldOptionIds = ReadFieldOptionIdsByText(&labelSettings, &statusSettings, &customSettings);
+
+  context.nextScrivener2Id = context.isScrivener2 ? HighestBinderItemId(&binder) : 0;
+  form.sync(context, binder, trashFolder, tree);
+
+  SetAttribute(root, "ModID", GenerateUuidString());
+  SetAttribute(root, "Creator", kCreator);
+  SetAttribute(root, "Modified", DateTime::FormatWithZone(DateTime::Now()));
+
+  const std::string filesFolder = project.packageFolder + names::kFilesFolder;
+  backup = filesFolder + kBackupFile;
+  if (!g_fileSystem->IsDirectory(filesFolder)) g_fileSystem->CreateDirectories(filesFolder);
+  if (!ReplaceFileWithCopy(project.binderFile, backup)) return "Could not open file for writing: " + backup;
+  if (!project.document->SaveFile(project.binderFile, error)) return error.message;
+  return std::string();
+}
+
+// "" when the saved binder file loads and is a project, else why not.
+std::string ReadBackProblem(const std::string& binderFile) {
+  try {
+    XmlError error;
+    const std::unique_ptr<PLXmlDocument> saved = PLXmlDocument::LoadFile(binderFile, error);
+    bool isScrivener2 = false;
+    if (saved && ValidateScrivenerProject(saved.get(), error, isScrivener2)) return std::string();
+    return error.message;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+std::string WriteRepresentation(const TreeForm& form, const std::string& projectPath,
+                                const std::string& representation, const std::string& ignoredIds,
+                                const std::string& narrativeFolderId, const std::string& changedContentIds) {
+  ScrivenerProject project;
+  BinderSyncContext context;
+  std::string backup;
+  try {
+    const std::string failure = ChangeAndSave(form, projectPath, project, representation, ignoredIds, narrativeFolderId,
+                                              changedContentIds, context, backup);
+    if (!failure.empty()) return FailureReply(failure);
+  } catch (const std::exception& e) {
+    return FailureReply(std::string("Internal error: ") + e.what());
+  } catch (...) {
+    return FailureReply("Internal error: unknown failure");
+  }
+
+  const std::string problem = ReadBackProblem(project.binderFile);
+  if (!problem.empty()) {
+    if (!ReplaceFileWithCopy(backup, project.binderFile)) {
+      std::printf("Could not put back %s from %s\n", project.binderFile.c_str(), backup.c_str());
+    }
+    return FailureReply("The saved Scrivener project does not read back (" + problem + ")");
+  }
+  ApplyItemFileChanges(context);
+  bool isScrivener2 = false;
+  return SuccessReply(context, form.read(project.packageFolder, isScrivener2));
+}
+
+}  // namespace
+
+std::string WriteProjectRepresentation(const std::string& projectPath, const std::string& representation,
+                                       const std::string& ignoredIds, const std::string& narrativeFolderId,
+                                       const std::string& changedContentIds) {
+  return WriteRepresentation(kFlatTree, projectPath, representation, ignoredIds, narrativeFolderId,
+                             changedContentIds);
+}
+
+std::string LegacyUpdateProjectFromRepresentation(const std::string& projectPath,
+                                                  const std::string& representation,
+                                                  const std::string& ignoredIds,
+                                                  const std::string& narrativeFolderId,
+                                                  const std::string& changedContentIds) {
+  return WriteRepresentation(kNestedTree, projectPath, representation, ignoredIds, narrativeFolderId,
+                             changedContentIds);
+}
