@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system_delegate.h"
 #include "platform/raw_files_for_tests.h"
@@ -33,6 +35,31 @@ inline std::unique_ptr<PLLibrary::PLXmlDocument> ParseXmlFragment(const std::str
       PLLibrary::PLXmlDocument::Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml, error);
   EXPECT_TRUE(document) << error.message;
   return document;
+}
+
+// Every file and folder below a package, by path relative to it: a file's
+// bytes, "<folder>" for a folder.
+using PackageSnapshot = std::map<std::string, std::string>;
+
+inline PackageSnapshot TakePackageSnapshot(const std::string& package) {
+  PackageSnapshot entries;
+  for (const std::string& path : g_fileSystem->ListDirectory(package, {}, true)) {
+    entries[path.substr(package.size() + 1)] = g_fileSystem->IsDirectory(path) ? "<folder>" : ReadRawFile(path);
+  }
+  return entries;
+}
+
+// The entries that were added, removed or changed between two snapshots.
+inline std::vector<std::string> ChangedEntries(const PackageSnapshot& before, const PackageSnapshot& after) {
+  std::vector<std::string> changed;
+  for (const auto& [path, bytes] : after) {
+    const auto old = before.find(path);
+    if (old == before.end() || old->second != bytes) changed.push_back(path);
+  }
+  for (const auto& [path, bytes] : before) {
+    if (after.count(path) == 0) changed.push_back(path);
+  }
+  return changed;
 }
 
 // Writes the files of one package "<folder>/<name>.scriv"; every write
