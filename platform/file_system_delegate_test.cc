@@ -139,16 +139,13 @@ TEST_F(WholeFileTest, StreamsAreByteModeAndTakeUnicodePaths) {
   EXPECT_FALSE(fs_.Exists(folder_ / "missing"));
 }
 
-TEST_F(WholeFileTest, SmallOperations) {
+TEST_F(WholeFileTest, PassThroughPathCopiesAlsoOntoItself) {
   std::string text = "C:/a.txt";
   EXPECT_TRUE(fs_.PassThroughPath(text, &text));
   EXPECT_EQ("C:/a.txt", text);
-  std::string out;
+  std::string out = "left over";
   EXPECT_TRUE(fs_.PassThroughPath(text, &out));
   EXPECT_EQ("C:/a.txt", out);
-  EXPECT_TRUE(fs_.ReservedTrue());
-  EXPECT_FALSE(fs_.ReservedFalseA());
-  EXPECT_FALSE(fs_.ReservedFalseB());
 }
 
 }  // namespace

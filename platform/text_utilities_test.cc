@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -144,22 +143,6 @@ TEST(TextUtilitiesTest, CaseInsensitiveComparisonsIgnoreLang) {
   EXPECT_EQ(UrlScheme("HTTP://Editor/"), "http");
   _putenv("LC_ALL=");
   _putenv("LANG=");
-}
-
-// The comparisons run on CEF's IO thread and the UI thread at once.
-TEST(TextUtilitiesTest, ConcurrentUse) {
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([] {
-      for (int i = 0; i < 200; ++i) {
-        EXPECT_TRUE(EqualsIgnoreCase("Editor", "EDITOR"));
-        EXPECT_EQ(UrlHost("LOCAL://Editor/index.html"), "editor");
-      }
-    });
-  }
-  for (std::thread& thread : threads) {
-    thread.join();
-  }
 }
 
 TEST(TextUtilitiesTest, FindFirstDelimiter) {

@@ -83,7 +83,10 @@ TEST_F(UserPreferenceStoreTest, FreshProfileReadsEveryDefaultAndWritesNothing) {
   EXPECT_EQ(preferences["autoCloseScrivenerRequested"], false);
   EXPECT_TRUE(preferences["globalFontSize"].isInt());
   EXPECT_EQ(preferences["globalFontSize"], 13);
-  EXPECT_EQ(preferences["dateOrder"], LocaleDateOrder());
+  // Which of the two follows the machine's region (checked per region in
+  // locale_date_order_test); a fresh profile has one of them.
+  const std::string dateOrder = preferences["dateOrder"].asString();
+  EXPECT_TRUE(dateOrder == "MonthDayYear" || dateOrder == "DayMonthYear") << dateOrder;
   EXPECT_EQ(preferences["thousandsSeparator"], "Comma");
   EXPECT_EQ(preferences["skin"], "Light");
   EXPECT_EQ(preferences["inspectorBehavior"], "Automatic");

@@ -1,6 +1,7 @@
 #include "platform/win_file_system_delegate.h"
 
 #include <windows.h>
+#include <shlobj.h>
 #include <winioctl.h>
 
 #include <algorithm>
@@ -441,8 +442,16 @@ TEST_F(WinFileSystemDelegateTest, FilesEqual) {
 }
 
 TEST_F(WinFileSystemDelegateTest, ProgramFoldersAreCreatedWithForwardSlashes) {
+  // Named before the delegate makes the folder; in a fresh profile it is
+  // missing then, and naming it must not create it.
+  wchar_t localAppData[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localAppData)));
+  const std::string expected = NormalizeSlashes(WideToUtf8(localAppData)) + "/Vexa Timeline";
+  const bool existed = delegate_.Exists(expected);
+  EXPECT_EQ(expected, DefaultUserDataDirectory());
+  EXPECT_EQ(existed, delegate_.Exists(expected));
   const std::string user = delegate_.UserDataDirectory();
-  EXPECT_EQ(DefaultUserDataDirectory(), user);
+  EXPECT_EQ(expected, user);
   EXPECT_THAT(user, testing::EndsWith("/AppData/Local/Vexa Timeline"));
   EXPECT_EQ(std::string::npos, user.find('\\'));
   EXPECT_EQ(user + "/Autosave", delegate_.UserDataPath("Autosave"));
@@ -471,6 +480,8 @@ TEST_F(WinFileSystemDelegateTest, ExecutablePathAndFolder) {
 
 TEST(WideToUtf8CheckedTest, ConvertsOrLeavesOutUnchanged) {
   std::string out = "unchanged";
+  EXPECT_FALSE(WideToUtf8Checked(nullptr, &out));
+  EXPECT_EQ("unchanged", out);
   EXPECT_TRUE(WideToUtf8Checked(L"caf\u00e9", &out));
   EXPECT_EQ("caf\xc3\xa9", out);
   EXPECT_TRUE(WideToUtf8Checked(L"", &out));
