@@ -7,6 +7,8 @@
 #include "platform/win_file_system_delegate.h"
 #include "storage/zip_reader.h"
 #include "storage/zip_result.h"
+#include "platform/raw_files_for_tests.h"
+#include "storage/scratch_folder_for_tests.h"
 #include "storage/zip_test_support.h"
 #include "storage/zip_writer.h"
 
@@ -20,7 +22,7 @@ class WinFileSystemDelegateZipTest : public ::testing::Test {
 
   std::wstring File(const std::wstring& name, const std::string& bytes) {
     const std::wstring path = _folder / name;
-    WriteTestFile(path, bytes);
+    WriteRawFile(path, bytes);
     return path;
   }
 
@@ -57,7 +59,7 @@ class WinFileSystemDelegateZipTest : public ::testing::Test {
     return WideToUtf8(archive);
   }
 
-  ZipTestFolder _folder;
+  ScratchFolder _folder;
   VXWINFileSystemDelegate _delegate;
 };
 
@@ -94,8 +96,8 @@ TEST_F(WinFileSystemDelegateZipTest, UnzipArchiveExtractsEveryItem) {
       {{L"timeline.json", "{}"}, {L"images/a.png", "png bytes"}, {L"empty.txt", ""}});
   const std::wstring target = Folder(L"target");
   EXPECT_TRUE(_delegate.UnzipArchive(archive, WideToUtf8(target)));
-  EXPECT_EQ(ReadTestFile(target + L"\\timeline.json"), "{}");
-  EXPECT_EQ(ReadTestFile(target + L"\\images\\a.png"), "png bytes");
+  EXPECT_EQ(ReadRawFile(target + L"\\timeline.json"), "{}");
+  EXPECT_EQ(ReadRawFile(target + L"\\images\\a.png"), "png bytes");
   EXPECT_FALSE(TestPathExists(target + L"\\empty.txt"));
 }
 
@@ -120,7 +122,7 @@ TEST_F(WinFileSystemDelegateZipTest, UnzipArchiveWritesNothingOutsideTheFolder) 
   const std::wstring outer = Folder(L"outer");
   const std::wstring target = Folder(L"outer\\target");
   EXPECT_FALSE(_delegate.UnzipArchive(archive, WideToUtf8(target)));
-  EXPECT_EQ(ReadTestFile(target + L"\\ok.txt"), "fine");
+  EXPECT_EQ(ReadRawFile(target + L"\\ok.txt"), "fine");
   EXPECT_FALSE(TestPathExists(outer + L"\\evil.txt"));
   EXPECT_FALSE(TestPathExists(_folder / L"evil2.txt"));
   EXPECT_FALSE(TestPathExists(L"C:evil3.txt"));

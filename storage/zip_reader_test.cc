@@ -10,6 +10,8 @@
 
 #include "storage/zip_format.h"
 #include "storage/zip_result.h"
+#include "platform/raw_files_for_tests.h"
+#include "storage/scratch_folder_for_tests.h"
 #include "storage/zip_test_support.h"
 #include "storage/zip_writer.h"
 
@@ -101,7 +103,7 @@ class ZipReaderTest : public ::testing::Test {
 
   // Opens the archive bytes as a reader handle extracting into _target.
   int Open(const std::string& bytes) {
-    WriteTestFile(_folder / L"archive.zip", bytes);
+    WriteRawFile(_folder / L"archive.zip", bytes);
     std::unique_ptr<ZipReader> reader(new ZipReader);
     const int opened = reader->Open(_folder / L"archive.zip");
     if (opened != kZipOk) return opened;
@@ -134,14 +136,14 @@ class ZipReaderTest : public ::testing::Test {
     int index = 0;
     for (const auto& file : files) {
       const std::wstring source = _folder / (L"source" + std::to_wstring(index++));
-      WriteTestFile(source, file.second);
+      WriteRawFile(source, file.second);
       EXPECT_EQ(ZipWriter::AddItem(zip, file.first, source), kZipOk);
     }
     EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
-    return ReadTestFile(_folder / L"written.zip");
+    return ReadRawFile(_folder / L"written.zip");
   }
 
-  ZipTestFolder _folder;
+  ScratchFolder _folder;
   std::wstring _target;
   ZipHandle* _zip = nullptr;
   ZipReader* _reader = nullptr;
@@ -170,9 +172,9 @@ TEST_F(ZipReaderTest, ExtractsWhatTheWriterWroteByteForByte) {
     ASSERT_EQ(Open(stub + archive), kZipOk);
     ASSERT_EQ(Count(), 4);
     EXPECT_THAT(ExtractAll(), ::testing::Each(kZipOk));
-    EXPECT_EQ(ReadTestFile(_target + L"\\timeline.json"), json);
-    EXPECT_EQ(ReadTestFile(_target + L"\\images\\a.png"), image);
-    EXPECT_EQ(ReadTestFile(_target + L"\\nested\\deeper\\b.zip"), inner);
+    EXPECT_EQ(ReadRawFile(_target + L"\\timeline.json"), json);
+    EXPECT_EQ(ReadRawFile(_target + L"\\images\\a.png"), image);
+    EXPECT_EQ(ReadRawFile(_target + L"\\nested\\deeper\\b.zip"), inner);
     EXPECT_FALSE(TestPathExists(_target + L"\\empty.txt"));
     EXPECT_EQ(Listing(_target), (std::set<std::wstring>{L"timeline.json", L"images",
                                                         L"images/a.png", L"nested",
@@ -253,7 +255,7 @@ TEST_F(ZipReaderTest, OpeningFindsTheEndRecordOnlyWhereItMayBe) {
       {directoryPastEnd, -103}};
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
-    WriteTestFile(_folder / L"case.zip", cases[i].first);
+    WriteRawFile(_folder / L"case.zip", cases[i].first);
     ZipReader reader;
     EXPECT_EQ(reader.Open(_folder / L"case.zip"), cases[i].second);
     EXPECT_EQ(g_zipOpenError, cases[i].second);
@@ -261,7 +263,7 @@ TEST_F(ZipReaderTest, OpeningFindsTheEndRecordOnlyWhereItMayBe) {
   ZipReader reader;
   EXPECT_EQ(reader.Open(_folder / L"missing.zip"), kZipCannotOpenFile);
   ASSERT_EQ(reader.Open(_folder / L"case.zip"), -103);
-  WriteTestFile(_folder / L"case.zip", archive);
+  WriteRawFile(_folder / L"case.zip", archive);
   ASSERT_EQ(reader.Open(_folder / L"case.zip"), kZipOk);
   EXPECT_EQ(reader.Open(_folder / L"case.zip"), kZipNotInitialised);
 }
@@ -294,7 +296,7 @@ TEST_F(ZipReaderTest, LocalHeaderThatDisagreesWithTheDirectoryIsCorrupt) {
   described[14] = 1;
   ASSERT_EQ(Open(described), kZipOk);
   EXPECT_EQ(_reader->ExtractItem(0, L"a.txt"), kZipOk);
-  EXPECT_EQ(ReadTestFile(_target + L"\\a.txt"), "alpha");
+  EXPECT_EQ(ReadRawFile(_target + L"\\a.txt"), "alpha");
 }
 
 TEST_F(ZipReaderTest, FoldersAndNestedNamesAreCreatedBelowTheBase) {
@@ -308,7 +310,7 @@ TEST_F(ZipReaderTest, FoldersAndNestedNamesAreCreatedBelowTheBase) {
   EXPECT_EQ(Listing(_target), (std::set<std::wstring>{L"docs", L"unix", L"META-INF", L"a",
                                                       L"a/b", L"a/b/c.txt"}));
   EXPECT_TRUE(GetFileAttributesW((_target + L"\\docs").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(ReadTestFile(_target + L"\\a\\b\\c.txt"), "deep");
+  EXPECT_EQ(ReadRawFile(_target + L"\\a\\b\\c.txt"), "deep");
 }
 
 TEST_F(ZipReaderTest, TimesComeFromTheTimestampFieldWhereItHasThem) {
@@ -363,7 +365,7 @@ TEST_F(ZipReaderTest, DamagedDataFailsTheExtraction) {
 
   ASSERT_EQ(Open(good), kZipOk);
   EXPECT_THAT(ExtractAll(), ::testing::ElementsAre(kZipOk, kZipOk));
-  EXPECT_EQ(ReadTestFile(_target + L"\\d.txt"), text);
+  EXPECT_EQ(ReadRawFile(_target + L"\\d.txt"), text);
   for (const std::string& damaged : {flippedStored, flippedDeflated, garbageDeflated}) {
     ZipReader::Close(_zip);
     _zip = nullptr;
@@ -404,7 +406,7 @@ TEST_F(ZipReaderTest, HostileNamesWriteNothing) {
   }
   EXPECT_EQ(results.back(), kZipOk);
   EXPECT_EQ(Listing(_target), std::set<std::wstring>{L"ok.txt"});
-  EXPECT_EQ(Listing(_folder.path()),
+  EXPECT_EQ(Listing(_folder.WidePath()),
             (std::set<std::wstring>{L"archive.zip", L"target", L"target/ok.txt"}));
 }
 
@@ -474,7 +476,7 @@ TEST_F(ZipReaderTest, HostileLayoutsFailWithoutHarm) {
     std::filesystem::remove_all(_target);
     CreateDirectoryW(_target.c_str(), nullptr);
   }
-  EXPECT_EQ(Listing(_folder.path()), (std::set<std::wstring>{L"archive.zip", L"target"}));
+  EXPECT_EQ(Listing(_folder.WidePath()), (std::set<std::wstring>{L"archive.zip", L"target"}));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "storage/zip_format.h"
 #include "storage/zip_reader.h"
 #include "storage/zip_result.h"
+#include "platform/raw_files_for_tests.h"
+#include "storage/scratch_folder_for_tests.h"
 #include "storage/zip_test_support.h"
 
 namespace {
@@ -144,7 +146,7 @@ class ZipWriterTest : public ::testing::Test {
  protected:
   std::wstring Source(const std::wstring& name, const std::string& bytes) {
     const std::wstring path = _folder / name;
-    WriteTestFile(path, bytes);
+    WriteRawFile(path, bytes);
     return path;
   }
 
@@ -159,10 +161,10 @@ class ZipWriterTest : public ::testing::Test {
       EXPECT_EQ(ZipWriter::AddItem(zip, file.first, source), kZipOk);
     }
     EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
-    return ParseArchive(ReadTestFile(_folder / L"out.zip"));
+    return ParseArchive(ReadRawFile(_folder / L"out.zip"));
   }
 
-  ZipTestFolder _folder;
+  ScratchFolder _folder;
 };
 
 TEST_F(ZipWriterTest, WritesFinalSizesCrcAndTimestampsIntoBothHeaders) {
@@ -187,7 +189,7 @@ TEST_F(ZipWriterTest, WritesFinalSizesCrcAndTimestampsIntoBothHeaders) {
   ASSERT_NE(zip, nullptr);
   EXPECT_EQ(ZipWriter::AddItem(zip, L"dir\\file.txt", source), kZipOk);
   EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
-  const std::string bytes = ReadTestFile(_folder / L"out.zip");
+  const std::string bytes = ReadRawFile(_folder / L"out.zip");
   const std::vector<WrittenEntry> entries = ParseArchive(bytes);
   ASSERT_EQ(entries.size(), 1u);
   const WrittenEntry& entry = entries[0];
@@ -252,7 +254,7 @@ TEST_F(ZipWriterTest, ArchiveWithoutFilesIsTheEndRecordAlone) {
   ZipHandle* zip = ZipWriter::Create(_folder / L"empty.zip");
   ASSERT_NE(zip, nullptr);
   EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
-  EXPECT_EQ(ReadTestFile(_folder / L"empty.zip"),
+  EXPECT_EQ(ReadRawFile(_folder / L"empty.zip"),
             std::string("PK\x05\x06", 4) + std::string(18, '\0'));
 }
 
@@ -274,7 +276,7 @@ TEST_F(ZipWriterTest, FailedAddsLeaveNoEntryAndReportTheirCode) {
   EXPECT_EQ(g_zipWriterLastError, kZipOk);
   EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
 
-  const std::vector<WrittenEntry> entries = ParseArchive(ReadTestFile(_folder / L"out.zip"));
+  const std::vector<WrittenEntry> entries = ParseArchive(ReadRawFile(_folder / L"out.zip"));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, std::string(259, 'n'));
   EXPECT_EQ(ZipWriter::Close(nullptr), kZipBadArguments);
@@ -306,7 +308,7 @@ TEST_F(ZipWriterTest, SourcesOfFourGibibytesAreRefused) {
   ASSERT_NE(zip, nullptr);
   EXPECT_EQ(ZipWriter::AddItem(zip, L"huge.bin", path), kZipBadArguments);
   EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
-  EXPECT_EQ(ReadTestFile(_folder / L"out.zip").size(), kZipEndRecordSize);
+  EXPECT_EQ(ReadRawFile(_folder / L"out.zip").size(), kZipEndRecordSize);
 }
 
 TEST_F(ZipWriterTest, EntriesPastWhatTheEndRecordCountsAreRefused) {
@@ -320,7 +322,7 @@ TEST_F(ZipWriterTest, EntriesPastWhatTheEndRecordCountsAreRefused) {
   EXPECT_EQ(added, 0xFFFF);
   EXPECT_EQ(ZipWriter::AddItem(zip, L"one-more.gz", source), kZipBadArguments);
   EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
-  const std::string bytes = ReadTestFile(_folder / L"out.zip");
+  const std::string bytes = ReadRawFile(_folder / L"out.zip");
   ASSERT_GE(bytes.size(), kZipEndRecordSize);
   const std::string end = bytes.substr(bytes.size() - kZipEndRecordSize);
   EXPECT_EQ(end.substr(8, 4), Le16(0xFFFF) + Le16(0xFFFF));
@@ -349,7 +351,7 @@ TEST_F(ZipWriterTest, ExternalAttributesCarryModeAndWindowsBits) {
             kZipOk);
   EXPECT_EQ(ZipWriter::AddItem(zip, L"locked.txt", locked), kZipOk);
   EXPECT_EQ(ZipWriter::Close(zip), kZipOk);
-  const std::vector<WrittenEntry> entries = ParseArchive(ReadTestFile(_folder / L"out.zip"));
+  const std::vector<WrittenEntry> entries = ParseArchive(ReadRawFile(_folder / L"out.zip"));
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].externalAttributes >> 16, 0x81C0u);
   EXPECT_EQ(entries[1].externalAttributes >> 16, 0x8180u);
