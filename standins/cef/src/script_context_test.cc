@@ -113,6 +113,18 @@ TEST_F(ScriptContextTest, AstralCharactersCrossBothWays) {
   EXPECT_EQ(Eval("'\xC3\xA9\xF0\x9F\x98\x80' === s")->GetBoolValue(), true);
 }
 
+TEST_F(ScriptContextTest, UnpairedSurrogatesCrossUnchanged) {
+  const std::wstring text = {L'a', wchar_t(0xD800), L'b', wchar_t(0xDC00)};
+  context_->GetGlobal()->SetValue("s", CefV8Value::CreateString(text),
+                                  V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ(EvalText("s.length"), "4");
+  EXPECT_EQ(EvalText("s.charCodeAt(1)"), "55296");
+  EXPECT_EQ(Eval("s")->GetStringValue().ToWString(), text);
+  EXPECT_EQ(Eval("'\\udc00x'")->GetStringValue().ToWString(), (std::wstring{wchar_t(0xDC00), L'x'}));
+  // Where CEF converts to UTF-8 an unpaired surrogate becomes U+FFFD.
+  EXPECT_EQ(CefString(text).ToString(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
 class RecordingHandler : public CefV8Handler {
  public:
   bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,

@@ -79,17 +79,18 @@ void DecodeAll(const std::string& s, bool allow_surrogates, Sink sink) {
   while (i < s.size()) {
     uint32_t cp = DecodeOne(s, i);
     if (IsHigh(cp) || IsLow(cp)) {
-      if (!allow_surrogates || IsLow(cp)) {
+      if (!allow_surrogates) {
         sink(kReplacement);
         continue;
       }
       size_t next = i;
-      uint32_t low = next < s.size() ? DecodeOne(s, next) : 0;
+      uint32_t low = IsHigh(cp) && next < s.size() ? DecodeOne(s, next) : 0;
       if (IsLow(low)) {
         i = next;
         sink(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00));
       } else {
-        sink(kReplacement);
+        // Script strings are UTF-16: an unpaired surrogate stays itself.
+        sink(cp);
       }
       continue;
     }
@@ -132,15 +133,8 @@ std::string WideToUtf8(const std::wstring& wide) {
 std::string WideToCesu8(const std::wstring& wide) {
   std::string out;
   out.reserve(wide.size());
-  WalkWide(wide, [&](uint32_t cp) {
-    if (cp >= 0x10000) {
-      uint32_t v = cp - 0x10000;
-      AppendUtf8(out, 0xD800 + (v >> 10));
-      AppendUtf8(out, 0xDC00 + (v & 0x3FF));
-    } else {
-      AppendUtf8(out, cp);
-    }
-  });
+  // Each UTF-16 unit on its own, unpaired surrogates included.
+  for (wchar_t unit : wide) AppendUtf8(out, static_cast<uint16_t>(unit));
   return out;
 }
 

@@ -1,6 +1,8 @@
 // Conversions between UTF-8, UTF-16 and CESU-8 (Duktape's string form, in
 // which each UTF-16 surrogate is encoded on its own as three bytes).
-// Ill-formed input becomes U+FFFD.
+// Between UTF-16 and CESU-8 unpaired surrogates pass unchanged, as V8's
+// strings carry them; to and from UTF-8 they and other ill-formed input
+// become U+FFFD.
 
 #ifndef STANDINS_CEF_SRC_UTF_H_
 #define STANDINS_CEF_SRC_UTF_H_

@@ -39,8 +39,15 @@ TEST(UtfTest, IllFormedInputBecomesReplacementCharacters) {
   EXPECT_EQ(Utf8ToWide("\xC3"), L"\uFFFD");
   EXPECT_EQ(Utf8ToWide("\xC0\xAF"), L"\uFFFD");           // overlong
   EXPECT_EQ(Utf8ToWide("\xED\xA0\xBD"), L"\uFFFD");       // surrogate in UTF-8
-  EXPECT_EQ(Cesu8ToWide("\xED\xA0\xBD" "x"), L"\uFFFD" "x");  // lone high
   EXPECT_EQ(WideToUtf8(std::wstring(1, wchar_t(0xDC00))), "\xEF\xBF\xBD");
+}
+
+TEST(UtfTest, UnpairedSurrogatesPassBetweenUtf16AndCesu8) {
+  const std::wstring lone_high = {wchar_t(0xD83D), L'x'};
+  EXPECT_EQ(Cesu8ToWide("\xED\xA0\xBD" "x"), lone_high);
+  EXPECT_EQ(WideToCesu8(lone_high), "\xED\xA0\xBD" "x");
+  const std::wstring lone_low = {wchar_t(0xDC00)};
+  EXPECT_EQ(Cesu8ToWide(WideToCesu8(lone_low)), lone_low);
 }
 
 TEST(CefStringTest, ConversionsAndWritingIntoARecord) {
