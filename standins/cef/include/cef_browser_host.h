@@ -6,11 +6,20 @@
 
 #include "include/cef_base.h"
 #include "include/cef_browser.h"
+#include "include/cef_extension.h"
+#include "include/cef_image.h"
 #include "include/cef_request_context.h"
 #include "include/cef_values.h"
 #include "include/internal/cef_browser_records.h"
 
 class CefClient;
+
+class CefDownloadImageCallback : public virtual CefBaseRefCounted {
+ public:
+  // On the UI thread; `image` is null when nothing could be decoded.
+  virtual void OnDownloadImageFinished(const CefString& image_url, int http_status_code,
+                                       CefRefPtr<CefImage> image) = 0;
+};
 
 class CefBrowserHost : public virtual CefBaseRefCounted {
  public:
@@ -50,6 +59,12 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
   virtual void SetAccessibilityState(cef_state_t accessibility_state) = 0;
   virtual void SetAutoResizeEnabled(bool enabled, const CefSize& min_size,
                                     const CefSize& max_size) = 0;
+  // The extension this browser hosts; the stand-in loads none, so null.
+  virtual CefRefPtr<CefExtension> GetExtension() = 0;
+  // The stand-in decodes no images: `callback` hears, on the UI thread, that
+  // the download gave none.
+  virtual void DownloadImage(const CefString& image_url, bool is_favicon, uint32 max_image_size,
+                             bool bypass_cache, CefRefPtr<CefDownloadImageCallback> callback) = 0;
   virtual bool IsWindowRenderingDisabled() = 0;
   virtual void WasResized() = 0;
   virtual void WasHidden(bool hidden) = 0;

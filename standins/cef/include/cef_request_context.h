@@ -35,6 +35,8 @@ class CefRequestContextSettings : public cef_request_context_settings_t {
 };
 
 class CefRequestContext;
+class CefDictionaryValue;
+class CefExtensionHandler;
 
 typedef enum {
   PLUGIN_POLICY_ALLOW,
@@ -77,6 +79,11 @@ class CefRequestContext : public virtual CefBaseRefCounted {
   virtual bool IsGlobal() = 0;
   virtual CefRefPtr<CefRequestContextHandler> GetHandler() = 0;
   virtual CefString GetCachePath() = 0;
+  // The stand-in loads no extensions: the call does nothing and `handler`
+  // hears nothing.
+  virtual void LoadExtension(const CefString& root_directory,
+                             CefRefPtr<CefDictionaryValue> manifest,
+                             CefRefPtr<CefExtensionHandler> handler) = 0;
 };
 
 #endif  // CEF_INCLUDE_CEF_REQUEST_CONTEXT_H_

@@ -404,6 +404,13 @@ void BrowserImpl::CloseDevTools() {
   if (devtools_) devtools_->CloseBrowser(true);
 }
 
+void BrowserImpl::DownloadImage(const CefString& image_url, bool, uint32, bool,
+                                CefRefPtr<CefDownloadImageCallback> callback) {
+  if (!callback) return;
+  const CefString url = image_url;
+  PostFunction(TID_UI, [callback, url] { callback->OnDownloadImageFinished(url, 0, nullptr); });
+}
+
 void BrowserImpl::OnWindowDestroyed() {
   if (closed_) return;
   closed_ = true;

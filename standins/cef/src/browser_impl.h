@@ -107,6 +107,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void NotifyMoveOrResizeStarted() override {}
   void SetAccessibilityState(cef_state_t state) override { accessibility_state_ = state; }
   void SetAutoResizeEnabled(bool, const CefSize&, const CefSize&) override {}
+  CefRefPtr<CefExtension> GetExtension() override { return nullptr; }
+  void DownloadImage(const CefString& image_url, bool is_favicon, uint32 max_image_size,
+                     bool bypass_cache, CefRefPtr<CefDownloadImageCallback> callback) override;
   bool IsWindowRenderingDisabled() override { return window_info_.windowless_rendering_enabled != 0; }
   void WasResized() override {}
   void WasHidden(bool) override {}

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "include/cef_extension_handler.h"
 #include "include/cef_task.h"
+#include "include/cef_values.h"
 #include "standins/cef/src/function_task.h"
 
 namespace {
@@ -30,6 +32,8 @@ class RequestContextImpl : public CefRequestContext {
   bool IsGlobal() override { return global_; }
   CefRefPtr<CefRequestContextHandler> GetHandler() override { return handler_; }
   CefString GetCachePath() override { return storage_->cache_path; }
+  void LoadExtension(const CefString&, CefRefPtr<CefDictionaryValue>,
+                     CefRefPtr<CefExtensionHandler>) override {}
   std::shared_ptr<Storage> storage() const { return storage_; }
 
   // CEF tells the handler once the context is ready, on the UI thread.

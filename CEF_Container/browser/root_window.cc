@@ -1,0 +1,49 @@
+#include "CEF_Container/browser/root_window.h"
+
+#include "CEF_Container/browser/main_context.h"
+#include "CEF_Container/browser/root_window_manager.h"
+#include "CEF_Container/browser/window_modes_unavailable.h"
+#include "CEF_Container/shared/browser/main_message_loop.h"
+#include "include/base/cef_bind.h"
+#include "include/wrapper/cef_closure_task.h"
+
+namespace client {
+
+void DeleteOnMainThread::Destruct(const RootWindow* window) {
+  MainMessageLoop* loop = MainMessageLoop::Get();
+  if (loop->RunsTasksOnCurrentThread()) {
+    delete window;
+    return;
+  }
+  loop->PostTask(CefCreateClosureTask(base::Bind(&DeleteOnMainThread::Delete, base::Unretained(window))));
+}
+
+void DeleteOnMainThread::Delete(const RootWindow* window) { delete window; }
+
+RootWindowConfig::RootWindowConfig() : url(MainContext::Get()->GetMainURL()) {}
+
+RootWindow::RootWindow() = default;
+RootWindow::~RootWindow() = default;
+
+scoped_refptr<RootWindow> RootWindow::Create(bool use_views) {
+  if (use_views) return CreateRootWindowViews();
+  return CreateRootWindowWin();
+}
+
+scoped_refptr<RootWindow> RootWindow::GetForBrowser(int browser_id) {
+  for (const scoped_refptr<RootWindow>& root_window :
+       MainContext::Get()->GetRootWindowManager()->root_windows()) {
+    CefRefPtr<CefBrowser> browser = root_window->GetBrowser();
+    if (browser && browser->GetIdentifier() == browser_id) return root_window;
+  }
+  return nullptr;
+}
+
+void RootWindow::OnExtensionsChanged(const ExtensionSet& extensions) {
+  for (const CefRefPtr<CefExtension>& extension : extensions) {
+    delegate_->CreateExtensionWindow(extension, CefRect(), nullptr, base::Closure(),
+                                     WithWindowlessRendering());
+  }
+}
+
+}  // namespace client

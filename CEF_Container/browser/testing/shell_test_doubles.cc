@@ -1,0 +1,130 @@
+#include "CEF_Container/browser/testing/shell_test_doubles.h"
+
+#include "CEF_Container/browser/temp_window_win.h"
+#include "CEF_Container/browser/timeline_browser_handler.h"
+#include "CEF_Container/shared/common/command_line_for_tests.h"
+
+namespace client {
+
+namespace {
+
+const wchar_t kTestRootWindowClass[] = L"VxTestRootWindow";
+
+void RegisterTestRootWindowClass(WNDPROC window_proc) {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = window_proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kTestRootWindowClass;
+  RegisterClassExW(&wc);
+  registered = true;
+}
+
+}  // namespace
+
+scoped_refptr<RootWindow> CreateRootWindowWin() { return new TestRootWindow(); }
+
+TestRootWindow::TestRootWindow() = default;
+
+TestRootWindow::~TestRootWindow() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void TestRootWindow::Init(RootWindow::Delegate* delegate, const RootWindowConfig& config,
+                          const CefBrowserSettings& settings) {
+  delegate_ = delegate;
+  config_ = config;
+  settings_ = settings;
+  browser_window_.reset(new BrowserWindowStdWin(this, config.url));
+  CreateNativeWindow();
+  browser_window_->CreateBrowser(hwnd_, CefRect(0, 0, 200, 100), settings_, nullptr,
+                                 delegate_->GetRequestContext(this));
+}
+
+void TestRootWindow::InitAsPopup(RootWindow::Delegate* delegate, bool /*with_controls*/,
+                                 bool /*with_osr*/, const CefPopupFeatures& /*popupFeatures*/,
+                                 CefWindowInfo& windowInfo, CefRefPtr<CefClient>& client,
+                                 CefBrowserSettings& settings) {
+  delegate_ = delegate;
+  is_popup_ = true;
+  settings_ = settings;
+  browser_window_.reset(new BrowserWindowStdWin(this, std::string()));
+  browser_window_->GetPopupConfig(TempWindowWin::GetWindowHandle(), windowInfo, client, settings);
+}
+
+void TestRootWindow::CreateNativeWindow() {
+  RegisterTestRootWindowClass(&TestRootWindow::WindowProc);
+  hwnd_ = CreateWindowExW(0, kTestRootWindowClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                          0, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+LRESULT CALLBACK TestRootWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam,
+                                            LPARAM lparam) {
+  auto* self = reinterpret_cast<TestRootWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == WM_NCDESTROY && self) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    self->window_destroyed_ = true;
+    self->NotifyDestroyedWhenDone();
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void TestRootWindow::NotifyDestroyedWhenDone() {
+  if (window_destroyed_ && (browser_destroyed_ || !browser_window_))
+    delegate_->OnRootWindowDestroyed(this);
+}
+
+void TestRootWindow::Show(ShowMode /*mode*/) {}
+void TestRootWindow::Hide() {}
+void TestRootWindow::SetBounds(int /*x*/, int /*y*/, size_t /*width*/, size_t /*height*/) {}
+
+void TestRootWindow::Close(bool force) {
+  if (refuses_close_ && !force) return;
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void TestRootWindow::SetDeviceScaleFactor(float device_scale_factor) {
+  device_scale_factor_ = device_scale_factor;
+}
+
+CefRefPtr<CefBrowser> TestRootWindow::GetBrowser() const {
+  return browser_window_ ? browser_window_->GetBrowser() : nullptr;
+}
+
+void TestRootWindow::OnBrowserCreated(CefRefPtr<CefBrowser> browser) {
+  if (is_popup_ && !hwnd_) {
+    CreateNativeWindow();
+    browser_window_->ShowPopup(hwnd_, 0, 0, 200, 100);
+  }
+  delegate_->OnBrowserCreated(this, browser);
+}
+
+void TestRootWindow::OnBrowserWindowDestroyed() {
+  browser_window_.reset();
+  browser_destroyed_ = true;
+  // Keep this object alive through the manager's release of it.
+  scoped_refptr<RootWindow> self(this);
+  NotifyDestroyedWhenDone();
+}
+
+ShellTestEnvironment::ShellTestEnvironment()
+    : context_(new MainContextImpl(CommandLineForTests(""))), manager_(new RootWindowManager()) {
+  context_->SetRootWindowManager(std::unique_ptr<RootWindowManager>(manager_));
+}
+
+ShellTestEnvironment::~ShellTestEnvironment() = default;
+
+}  // namespace client
+
+namespace vexatimeline {
+
+CefRefPtr<client::ClientHandler> CreateTimelineBrowserHandler(
+    client::ClientHandler::Delegate* delegate, const std::string& startup_url) {
+  return new client::TestTimelineHandler(delegate, startup_url);
+}
+
+}  // namespace vexatimeline

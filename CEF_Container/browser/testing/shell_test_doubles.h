@@ -1,0 +1,112 @@
+// Stand-ins for the parts of the shell that other pieces supply, for tests
+// of the browser handler, browser window and root-window manager:
+// - TestRootWindow, made by RootWindow::Create: a hidden top-level window
+//   whose browser window is a real BrowserWindowStdWin; it can be told to
+//   refuse a close that is not forced, as a window whose user cancels the
+//   save prompt does;
+// - TestTimelineHandler, the handler of "http" start URLs in place of the
+//   web-application host's timeline controller;
+// - ShellTestEnvironment: a main message loop, a main context and a
+//   root-window manager for one test.
+
+#ifndef CEF_CONTAINER_BROWSER_TESTING_SHELL_TEST_DOUBLES_H_
+#define CEF_CONTAINER_BROWSER_TESTING_SHELL_TEST_DOUBLES_H_
+
+#include <memory>
+#include <string>
+
+#include "CEF_Container/browser/browser_window_std_win.h"
+#include "CEF_Container/browser/main_context_impl.h"
+#include "CEF_Container/browser/root_window.h"
+#include "CEF_Container/browser/root_window_manager.h"
+#include "CEF_Container/shared/browser/main_message_loop_std.h"
+
+namespace client {
+
+class TestRootWindow : public RootWindow, public BrowserWindow::Delegate {
+ public:
+  TestRootWindow();
+
+  // RootWindow
+  void Init(RootWindow::Delegate* delegate, const RootWindowConfig& config,
+            const CefBrowserSettings& settings) override;
+  void InitAsPopup(RootWindow::Delegate* delegate, bool with_controls, bool with_osr,
+                   const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
+                   CefRefPtr<CefClient>& client, CefBrowserSettings& settings) override;
+  void Show(ShowMode mode) override;
+  void Hide() override;
+  void SetBounds(int x, int y, size_t width, size_t height) override;
+  void Close(bool force) override;
+  void SetDeviceScaleFactor(float device_scale_factor) override;
+  float GetDeviceScaleFactor() const override { return device_scale_factor_; }
+  CefRefPtr<CefBrowser> GetBrowser() const override;
+  HWND GetWindowHandle() const override { return hwnd_; }
+  bool WithWindowlessRendering() const override { return false; }
+  bool WithExtension() const override { return config_.with_extension; }
+
+  // BrowserWindow::Delegate
+  void OnBrowserCreated(CefRefPtr<CefBrowser> browser) override;
+  void OnBrowserWindowDestroyed() override;
+  void OnSetAddress(const std::string& url) override { address_ = url; }
+  void OnSetTitle(const std::string& title) override { title_ = title; }
+  void OnSetFullscreen(bool /*fullscreen*/) override {}
+  void OnAutoResize(const CefSize& /*new_size*/) override {}
+  void OnSetLoadingState(bool /*isLoading*/, bool /*canGoBack*/, bool /*canGoForward*/) override {}
+  void OnSetDraggableRegions(const std::vector<CefDraggableRegion>& /*regions*/) override {}
+
+  // A close that is not forced leaves the window open.
+  void set_refuses_close(bool refuses) { refuses_close_ = refuses; }
+  bool is_popup() const { return is_popup_; }
+  const RootWindowConfig& config() const { return config_; }
+  BrowserWindowStdWin* browser_window() const { return browser_window_.get(); }
+  std::string address() const { return address_; }
+
+ private:
+  ~TestRootWindow() override;
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  void CreateNativeWindow();
+  void NotifyDestroyedWhenDone();
+
+  RootWindowConfig config_;
+  CefBrowserSettings settings_;
+  std::unique_ptr<BrowserWindowStdWin> browser_window_;
+  HWND hwnd_ = nullptr;
+  bool is_popup_ = false;
+  bool refuses_close_ = false;
+  bool window_destroyed_ = false;
+  bool browser_destroyed_ = false;
+  float device_scale_factor_ = 1.0f;
+  std::string address_;
+  std::string title_;
+};
+
+// The handler of main windows in tests: the base handler, serving local
+// files as the timeline controller does.
+class TestTimelineHandler : public ClientHandler {
+ public:
+  TestTimelineHandler(ClientHandler::Delegate* delegate, const std::string& startup_url)
+      : ClientHandler(delegate, false, startup_url, true) {}
+
+ private:
+  IMPLEMENT_REFCOUNTING(TestTimelineHandler);
+};
+
+class ShellTestEnvironment {
+ public:
+  ShellTestEnvironment();
+  ~ShellTestEnvironment();
+
+  MainMessageLoopStd& loop() { return loop_; }
+  MainContextImpl& context() { return *context_; }
+  RootWindowManager& manager() { return *manager_; }
+
+ private:
+  MainMessageLoopStd loop_;
+  std::unique_ptr<MainContextImpl> context_;
+  RootWindowManager* manager_;
+};
+
+}  // namespace client
+
+#endif  // CEF_CONTAINER_BROWSER_TESTING_SHELL_TEST_DOUBLES_H_
