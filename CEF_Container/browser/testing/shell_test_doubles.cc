@@ -1,8 +1,12 @@
 #include "CEF_Container/browser/testing/shell_test_doubles.h"
 
+#include <atomic>
+
 #include "CEF_Container/browser/temp_window_win.h"
 #include "CEF_Container/browser/timeline_browser_handler.h"
 #include "CEF_Container/shared/common/command_line_for_tests.h"
+#include "include/cef_task.h"
+#include "standins/cef/testing/cef_test_runtime.h"
 
 namespace client {
 
@@ -104,11 +108,70 @@ void TestRootWindow::OnBrowserCreated(CefRefPtr<CefBrowser> browser) {
 }
 
 void TestRootWindow::OnBrowserWindowDestroyed() {
-  browser_window_.reset();
-  browser_destroyed_ = true;
   // Keep this object alive through the manager's release of it.
   scoped_refptr<RootWindow> self(this);
-  NotifyDestroyedWhenDone();
+  browser_window_.reset();
+  browser_destroyed_ = true;
+  if (hwnd_)
+    DestroyWindow(hwnd_);
+  else
+    NotifyDestroyedWhenDone();
+}
+
+void RecordingHandlerDelegate::CheckThread() {
+  if (GetCurrentThreadId() != thread_id_) off_main_thread = true;
+}
+
+void RecordingHandlerDelegate::OnBrowserCreated(CefRefPtr<CefBrowser> browser) {
+  CheckThread();
+  created.push_back(browser);
+}
+
+void RecordingHandlerDelegate::OnBrowserClosed(CefRefPtr<CefBrowser> browser) {
+  CheckThread();
+  closed.push_back(browser);
+}
+
+void RecordingHandlerDelegate::OnSetTitle(const std::string& title) {
+  CheckThread();
+  titles.push_back(title);
+}
+
+namespace {
+
+class FunctionTask : public CefTask {
+ public:
+  FunctionTask(std::function<void()> work, std::atomic<bool>* done)
+      : work_(std::move(work)), done_(done) {}
+  void Execute() override {
+    work_();
+    *done_ = true;
+  }
+
+ private:
+  std::function<void()> work_;
+  std::atomic<bool>* done_;
+  IMPLEMENT_REFCOUNTING(FunctionTask);
+};
+
+}  // namespace
+
+void RunOnIoThread(const std::function<void()>& work) {
+  std::atomic<bool> done(false);
+  CefPostTask(TID_IO, new FunctionTask(work, &done));
+  cefstandin::RunUntil([&] { return done.load(); });
+}
+
+CefRefPtr<CefBrowser> CreateTestBrowser(CefRefPtr<CefClient> client, const std::string& url,
+                                        RecordingHandlerDelegate* delegate) {
+  CefWindowInfo window_info;
+  window_info.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  window_info.width = 300;
+  window_info.height = 200;
+  const size_t before = delegate->created.size();
+  CefBrowserHost::CreateBrowser(window_info, client, url, CefBrowserSettings(), nullptr, nullptr);
+  if (!cefstandin::RunUntil([&] { return delegate->created.size() > before; })) return nullptr;
+  return delegate->created.back();
 }
 
 ShellTestEnvironment::ShellTestEnvironment()

@@ -12,8 +12,10 @@
 #ifndef CEF_CONTAINER_BROWSER_TESTING_SHELL_TEST_DOUBLES_H_
 #define CEF_CONTAINER_BROWSER_TESTING_SHELL_TEST_DOUBLES_H_
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CEF_Container/browser/browser_window_std_win.h"
 #include "CEF_Container/browser/main_context_impl.h"
@@ -91,6 +93,41 @@ class TestTimelineHandler : public ClientHandler {
  private:
   IMPLEMENT_REFCOUNTING(TestTimelineHandler);
 };
+
+// Records what a client handler reports, with the thread it arrived on.
+class RecordingHandlerDelegate : public ClientHandler::Delegate {
+ public:
+  void OnBrowserCreated(CefRefPtr<CefBrowser> browser) override;
+  void OnBrowserClosing(CefRefPtr<CefBrowser> /*browser*/) override { ++closing; }
+  void OnBrowserClosed(CefRefPtr<CefBrowser> browser) override;
+  void OnSetAddress(const std::string& url) override { addresses.push_back(url); }
+  void OnSetTitle(const std::string& title) override;
+  void OnSetFullscreen(bool /*fullscreen*/) override {}
+  void OnAutoResize(const CefSize& /*new_size*/) override {}
+  void OnSetLoadingState(bool /*isLoading*/, bool /*canGoBack*/, bool /*canGoForward*/) override {}
+  void OnSetDraggableRegions(const std::vector<CefDraggableRegion>& /*regions*/) override {}
+
+  std::vector<CefRefPtr<CefBrowser>> created;
+  std::vector<CefRefPtr<CefBrowser>> closed;
+  std::vector<std::string> addresses;
+  std::vector<std::string> titles;
+  int closing = 0;
+  // Set when a report arrived on another thread than the one that made
+  // the delegate.
+  bool off_main_thread = false;
+
+ private:
+  void CheckThread();
+  const DWORD thread_id_ = GetCurrentThreadId();
+};
+
+// Runs `work` on CEF's IO thread and waits for it, running the UI thread.
+void RunOnIoThread(const std::function<void()>& work);
+
+// A hidden top-level browser for `client` at `url`, once it exists; null
+// after ten seconds.
+CefRefPtr<CefBrowser> CreateTestBrowser(CefRefPtr<CefClient> client, const std::string& url,
+                                        RecordingHandlerDelegate* delegate);
 
 class ShellTestEnvironment {
  public:
