@@ -13,11 +13,7 @@
 namespace client {
 namespace {
 
-const bool kRuntime = [] {
-  cefstandin::SetRendererMode(cefstandin::RendererHost::kInProcess);
-  cefstandin::InstallCefTestRuntime(nullptr);
-  return true;
-}();
+const bool kRuntime = client::InstallShellTestRuntime();
 
 class RecordingWindowDelegate : public BrowserWindow::Delegate {
  public:

@@ -24,11 +24,7 @@ namespace {
 
 void SetFlag(bool* flag) { *flag = true; }
 
-const bool kRuntime = [] {
-  cefstandin::SetRendererMode(cefstandin::RendererHost::kInProcess);
-  cefstandin::InstallCefTestRuntime(nullptr);
-  return true;
-}();
+const bool kRuntime = client::InstallShellTestRuntime();
 
 class ClientHandlerTest : public ::testing::Test {
  protected:

@@ -10,11 +10,7 @@ namespace vexatimeline {
 namespace utilities {
 namespace {
 
-const bool kRuntime = [] {
-  cefstandin::SetRendererMode(cefstandin::RendererHost::kInProcess);
-  cefstandin::InstallCefTestRuntime(nullptr);
-  return true;
-}();
+const bool kRuntime = client::InstallShellTestRuntime();
 
 class RecordingCallback : public CefMessageRouterBrowserSide::Callback {
  public:

@@ -18,11 +18,7 @@
 namespace client {
 namespace {
 
-const bool kRuntime = [] {
-  cefstandin::SetRendererMode(cefstandin::RendererHost::kInProcess);
-  cefstandin::InstallCefTestRuntime(nullptr);
-  return true;
-}();
+const bool kRuntime = client::InstallShellTestRuntime();
 
 using vexatimeline::utilities::IsLocalDrivePath;
 using vexatimeline::utilities::RequestUrlFilter;

@@ -15,11 +15,7 @@
 namespace client {
 namespace {
 
-const bool kRuntime = [] {
-  cefstandin::SetRendererMode(cefstandin::RendererHost::kInProcess);
-  cefstandin::InstallCefTestRuntime(nullptr);
-  return true;
-}();
+const bool kRuntime = client::InstallShellTestRuntime();
 
 void QuitAfterTimeout(bool* timed_out) {
   *timed_out = true;

@@ -6,6 +6,7 @@
 #include "CEF_Container/browser/timeline_browser_handler.h"
 #include "CEF_Container/shared/common/command_line_for_tests.h"
 #include "include/cef_task.h"
+#include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 
 namespace client {
@@ -155,6 +156,12 @@ class FunctionTask : public CefTask {
 };
 
 }  // namespace
+
+bool InstallShellTestRuntime() {
+  cefstandin::SetRendererMode(cefstandin::RendererHost::kInProcess);
+  cefstandin::InstallCefTestRuntime(nullptr);
+  return true;
+}
 
 void RunOnIoThread(const std::function<void()>& work) {
   std::atomic<bool> done(false);

@@ -121,6 +121,10 @@ class RecordingHandlerDelegate : public ClientHandler::Delegate {
   const DWORD thread_id_ = GetCurrentThreadId();
 };
 
+// Installs the CEF test runtime with renderers on a thread of the test
+// process. For a test file's static initialisation.
+bool InstallShellTestRuntime();
+
 // Runs `work` on CEF's IO thread and waits for it, running the UI thread.
 void RunOnIoThread(const std::function<void()>& work);
 
