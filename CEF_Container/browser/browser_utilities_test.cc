@@ -45,7 +45,7 @@ TEST(BrowserUtilitiesTest, ErrorPageEscapesWhatItQuotes) {
 
 TEST(BrowserUtilitiesTest, DataUriIsBase64ThenUriEscaped) {
   // "??>" encodes to "Pz8+", whose "+" must be escaped in a URL.
-  EXPECT_EQ("data:text/html;base64,Pz8%2B", GetDataURI("??>", "text/html"));
+  EXPECT_EQ("data:text/html;base64,Pz8%2B", GetDataURI("?\?>", "text/html"));
 }
 
 TEST(BrowserUtilitiesTest, CertificateStatusBits) {

@@ -6,6 +6,7 @@
 #include "CEF_Container/browser/resource_setup.h"
 #include "CEF_Container/browser/root_window.h"
 #include "CEF_Container/browser/root_window_manager.h"
+#include "CEF_Container/renderer/client_renderer.h"
 #include "CEF_Container/shared/browser/main_message_loop.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_command_line.h"
@@ -13,12 +14,6 @@
 #include "include/wrapper/cef_helpers.h"
 
 namespace client {
-
-namespace {
-
-const char kFocusedNodeChangedMessage[] = "ClientRenderer.FocusedNodeChanged";
-
-}  // namespace
 
 ClientHandler::ClientHandler(Delegate* delegate, bool is_osr, const std::string& startup_url,
                              bool serves_local_files)
@@ -45,7 +40,7 @@ bool ClientHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
       message_router_->OnProcessMessageReceived(browser, frame, source_process, message)) {
     return true;
   }
-  return message->GetName() == kFocusedNodeChangedMessage;
+  return message->GetName() == renderer::kFocusedNodeChangedMessage;
 }
 
 bool ClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> /*frame*/,
