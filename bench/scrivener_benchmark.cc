@@ -1,9 +1,11 @@
 // Measures reading a Scrivener project of 5,000 binder items (nested folders,
 // keywords, labels, statuses, custom metadata values and a synopsis per text)
-// into the sync representation text. Each figure is set against tinyxml2
-// parsing the same binder file text in the same run, so the cost of the model
-// and of the representation shows apart from XML parsing, and the run without
-// item files shows apart the cost of the file system.
+// into the sync representation text, and writing a representation back. Each
+// read is set against tinyxml2 parsing the same binder file text in the same
+// run, so the cost of the model and of the representation shows apart from
+// XML parsing, and the run without item files shows apart the cost of the
+// file system. Each write is set against tinyxml2 parsing and printing that
+// text, the least any rewrite of the file must do.
 
 #include <windows.h>
 
@@ -14,7 +16,9 @@
 
 #include "bench/benchmark_support.h"
 #include "platform/file_system_delegate.h"
+#include "platform/json_text.h"
 #include "scrivener/project_representation.h"
+#include "scrivener/project_writer.h"
 
 namespace {
 
@@ -73,6 +77,7 @@ GeneratedProject GenerateProject() {
     binder += "</Children></BinderItem>\n";
   }
   binder += "</Children></BinderItem>\n";
+  binder += "<BinderItem UUID=\"" + Uuid(n++) + "\" Type=\"TrashFolder\"><Title>Trash</Title></BinderItem>\n";
   project.items = n;
 
   std::string keywords;
@@ -114,6 +119,61 @@ bool WritePackage(const std::string& package, const GeneratedProject& project, b
   return true;
 }
 
+// The representation with every other text left out of the tree: those
+// items go to the Trash.
+std::string WithHalfTheTextsDropped(const std::string& text) {
+  Json::Value representation;
+  ParseJsonText(text, &representation);
+  Json::Value& sac = representation["documentSac"];
+  for (const std::string& id : sac.getMemberNames()) {
+    Json::Value& children = sac[id]["children"];
+    Json::Value kept(Json::arrayValue);
+    for (Json::ArrayIndex i = 0; i < children.size(); ++i) {
+      const std::string child = children[i].asString();
+      if (representation["documents"][child]["type"].asString() != "Text" || i % 2 == 0) kept.append(child);
+    }
+    children = kept;
+  }
+  return CompactJsonText(representation);
+}
+
+// Mean seconds of one write, the binder file put back before each (untimed).
+double MeanWriteSeconds(const std::string& package, const std::string& binderText,
+                        const std::string& representation, bool* ok) {
+  int runs = 0;
+  double total = 0;
+  while (total < kMinimumSeconds || runs == 0) {
+    g_fileSystem->WriteTextFile(package + "/Bench.scrivx", binderText);
+    std::string reply;
+    total += Seconds([&] { reply = WriteProjectRepresentation(package, representation, "", Uuid(0), ""); });
+    *ok = *ok && reply.find("\"success\":true") != std::string::npos;
+    ++runs;
+  }
+  return total / runs;
+}
+
+int MeasureWrites(const std::string& package, const GeneratedProject& project, const std::string& read) {
+  const double printSeconds = MeanSeconds(kMinimumSeconds, [&] {
+    tinyxml2::XMLDocument document;
+    document.Parse(project.binderText.data(), project.binderText.size());
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+  });
+  std::printf("\ntinyxml2 parse and print of the binder file text %.2f ms\n", printSeconds * 1e3);
+  bool ok = true;
+  const double unchanged = MeanWriteSeconds(package, project.binderText, read, &ok);
+  const double halfTrashed = MeanWriteSeconds(package, project.binderText, WithHalfTheTextsDropped(read), &ok);
+  if (!ok) {
+    std::printf("writing the project failed\n");
+    return 1;
+  }
+  std::printf("%-34s %8.2f ms   %7.1f x tinyxml2 parse and print\n", "write back unchanged", unchanged * 1e3,
+              unchanged / printSeconds);
+  std::printf("%-34s %8.2f ms   %7.1f x tinyxml2 parse and print\n", "write with half the texts trashed",
+              halfTrashed * 1e3, halfTrashed / printSeconds);
+  return 0;
+}
+
 int Run(const std::string& folder) {
   const GeneratedProject project = GenerateProject();
   const double parseSeconds = MeanSeconds(kMinimumSeconds, [&] {
@@ -141,6 +201,7 @@ int Run(const std::string& folder) {
     std::printf("%-34s %8.2f ms   %7.1f x tinyxml2 parse   (%d synopses, %.1f kB of JSON)\n",
                 withItemFiles ? "representation with item files" : "representation without item files",
                 readSeconds * 1e3, readSeconds / parseSeconds, synopses, text.size() / 1e3);
+    if (withItemFiles) return MeasureWrites(package, project, text);
   }
   return 0;
 }
