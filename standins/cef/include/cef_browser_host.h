@@ -11,8 +11,11 @@
 #include "include/cef_request_context.h"
 #include "include/cef_values.h"
 #include "include/internal/cef_browser_records.h"
+#include "include/internal/cef_windowless_records.h"
 
 class CefClient;
+class CefDragData;
+class CefKeyEvent;
 
 class CefDownloadImageCallback : public virtual CefBaseRefCounted {
  public:
@@ -23,6 +26,10 @@ class CefDownloadImageCallback : public virtual CefBaseRefCounted {
 
 class CefBrowserHost : public virtual CefBaseRefCounted {
  public:
+  typedef cef_drag_operations_mask_t DragOperationsMask;
+  typedef cef_mouse_button_type_t MouseButtonType;
+  typedef cef_paint_element_type_t PaintElementType;
+
   // Asynchronous: on the UI thread a child window is made with the window
   // info's style, rectangle and parent, then OnAfterCreated, then the load
   // of `url`. False when the stand-in is not running.
@@ -50,7 +57,8 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
                             const CefPoint& inspect_element_at) = 0;
   virtual void CloseDevTools() = 0;
   virtual bool HasDevTools() = 0;
-  // Recorded only.
+  // Recorded only. So are the windowless calls from NotifyScreenInfoChanged
+  // on: each in order per browser (windowless_host_calls.h).
   virtual void SetMouseCursorChangeDisabled(bool disabled) = 0;
   virtual bool IsMouseCursorChangeDisabled() = 0;
   virtual void SetWindowlessFrameRate(int frame_rate) = 0;
@@ -68,7 +76,32 @@ class CefBrowserHost : public virtual CefBaseRefCounted {
   virtual bool IsWindowRenderingDisabled() = 0;
   virtual void WasResized() = 0;
   virtual void WasHidden(bool hidden) = 0;
-  virtual void Invalidate() = 0;
+  virtual void NotifyScreenInfoChanged() = 0;
+  virtual void Invalidate(PaintElementType type) = 0;
+  virtual void SendExternalBeginFrame() = 0;
+  virtual void SendKeyEvent(const CefKeyEvent& event) = 0;
+  virtual void SendMouseClickEvent(const CefMouseEvent& event, MouseButtonType type,
+                                   bool mouseUp, int clickCount) = 0;
+  virtual void SendMouseMoveEvent(const CefMouseEvent& event, bool mouseLeave) = 0;
+  virtual void SendMouseWheelEvent(const CefMouseEvent& event, int deltaX, int deltaY) = 0;
+  virtual void SendTouchEvent(const CefTouchEvent& event) = 0;
+  virtual void SendFocusEvent(bool setFocus) = 0;
+  virtual void SendCaptureLostEvent() = 0;
+  virtual void ImeSetComposition(const CefString& text,
+                                 const std::vector<CefCompositionUnderline>& underlines,
+                                 const CefRange& replacement_range,
+                                 const CefRange& selection_range) = 0;
+  virtual void ImeCommitText(const CefString& text, const CefRange& replacement_range,
+                             int relative_cursor_pos) = 0;
+  virtual void ImeFinishComposingText(bool keep_selection) = 0;
+  virtual void ImeCancelComposition() = 0;
+  virtual void DragTargetDragEnter(CefRefPtr<CefDragData> drag_data, const CefMouseEvent& event,
+                                   DragOperationsMask allowed_ops) = 0;
+  virtual void DragTargetDragOver(const CefMouseEvent& event, DragOperationsMask allowed_ops) = 0;
+  virtual void DragTargetDragLeave() = 0;
+  virtual void DragTargetDrop(const CefMouseEvent& event) = 0;
+  virtual void DragSourceEndedAt(int x, int y, DragOperationsMask op) = 0;
+  virtual void DragSourceSystemDragEnded() = 0;
 };
 
 #endif  // CEF_INCLUDE_CEF_BROWSER_HOST_H_

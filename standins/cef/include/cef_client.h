@@ -15,6 +15,7 @@
 #include "include/cef_life_span_handler.h"
 #include "include/cef_load_handler.h"
 #include "include/cef_process_message.h"
+#include "include/cef_render_handler.h"
 #include "include/cef_request_handler.h"
 
 class CefClient : public virtual CefBaseRefCounted {
@@ -28,6 +29,7 @@ class CefClient : public virtual CefBaseRefCounted {
   virtual CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() { return nullptr; }
   virtual CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() { return nullptr; }
   virtual CefRefPtr<CefLoadHandler> GetLoadHandler() { return nullptr; }
+  virtual CefRefPtr<CefRenderHandler> GetRenderHandler() { return nullptr; }
   virtual CefRefPtr<CefRequestHandler> GetRequestHandler() { return nullptr; }
   // A message a renderer sent with CefFrame::SendProcessMessage, on the UI
   // thread. True when handled.

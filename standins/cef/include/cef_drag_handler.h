@@ -8,17 +8,7 @@
 #include "include/cef_base.h"
 #include "include/cef_browser.h"
 #include "include/internal/cef_browser_records.h"
-
-typedef enum {
-  DRAG_OPERATION_NONE = 0,
-  DRAG_OPERATION_COPY = 1,
-  DRAG_OPERATION_LINK = 2,
-  DRAG_OPERATION_GENERIC = 4,
-  DRAG_OPERATION_PRIVATE = 8,
-  DRAG_OPERATION_MOVE = 16,
-  DRAG_OPERATION_DELETE = 32,
-  DRAG_OPERATION_EVERY = 0xFFFFFFFF,
-} cef_drag_operations_mask_t;
+#include "include/internal/cef_windowless_records.h"
 
 class CefDragData : public virtual CefBaseRefCounted {
  public:

@@ -113,7 +113,34 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool IsWindowRenderingDisabled() override { return window_info_.windowless_rendering_enabled != 0; }
   void WasResized() override {}
   void WasHidden(bool) override {}
-  void Invalidate() override {}
+  // Windowless calls: recorded in order (browser_windowless_calls.cc).
+  void NotifyScreenInfoChanged() override;
+  void Invalidate(PaintElementType type) override;
+  void SendExternalBeginFrame() override;
+  void SendKeyEvent(const CefKeyEvent& event) override;
+  void SendMouseClickEvent(const CefMouseEvent& event, MouseButtonType type, bool mouseUp,
+                           int clickCount) override;
+  void SendMouseMoveEvent(const CefMouseEvent& event, bool mouseLeave) override;
+  void SendMouseWheelEvent(const CefMouseEvent& event, int deltaX, int deltaY) override;
+  void SendTouchEvent(const CefTouchEvent& event) override;
+  void SendFocusEvent(bool setFocus) override;
+  void SendCaptureLostEvent() override;
+  void ImeSetComposition(const CefString& text,
+                         const std::vector<CefCompositionUnderline>& underlines,
+                         const CefRange& replacement_range,
+                         const CefRange& selection_range) override;
+  void ImeCommitText(const CefString& text, const CefRange& replacement_range,
+                     int relative_cursor_pos) override;
+  void ImeFinishComposingText(bool keep_selection) override;
+  void ImeCancelComposition() override;
+  void DragTargetDragEnter(CefRefPtr<CefDragData> drag_data, const CefMouseEvent& event,
+                           DragOperationsMask allowed_ops) override;
+  void DragTargetDragOver(const CefMouseEvent& event, DragOperationsMask allowed_ops) override;
+  void DragTargetDragLeave() override;
+  void DragTargetDrop(const CefMouseEvent& event) override;
+  void DragSourceEndedAt(int x, int y, DragOperationsMask op) override;
+  void DragSourceSystemDragEnded() override;
+  std::vector<std::string> TakeWindowlessCalls();
 
  private:
   ~BrowserImpl() override;
@@ -136,6 +163,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void RepaintPageText();
   // True when the call was posted to the UI thread (it then runs there).
   bool PostedToUi(std::function<void(BrowserImpl*)> call);
+  void RecordWindowlessCall(const std::string& call);
 
   const int id_;
   CefWindowInfo window_info_;
@@ -147,6 +175,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   CefRefPtr<FrameImpl> main_frame_;
   std::shared_ptr<RendererLink> renderer_;
   HWND hwnd_ = nullptr;
+  std::mutex windowless_calls_lock_;
+  std::vector<std::string> windowless_calls_;
   PageText page_text_;
   mutable std::mutex url_lock_;
   std::string url_;  // of the committed document

@@ -1,8 +1,10 @@
 #include "include/base/cef_bind.h"
 #include "include/base/cef_callback.h"
+#include "include/base/cef_weak_ptr.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -97,6 +99,44 @@ TEST(BindTest, CopiesShareOneBinding) {
   copy.Reset();
   EXPECT_TRUE(copy.is_null());
   EXPECT_FALSE(closure.is_null());
+}
+
+class Tally {
+ public:
+  void Add(int n) { total += n; }
+  int total = 0;
+  base::WeakPtrFactory<Tally> weak_factory{this};
+};
+
+void AddThrough(base::WeakPtr<Tally> tally, int n, bool* called) {
+  *called = true;
+  if (tally)
+    tally->Add(n);
+}
+
+TEST(BindTest, WeakReceiverGoneDropsTheCall) {
+  auto tally = std::make_unique<Tally>();
+  base::Closure add = base::Bind(&Tally::Add, tally->weak_factory.GetWeakPtr(), 2);
+  base::WeakPtr<Tally> weak = tally->weak_factory.GetWeakPtr();
+  add.Run();
+  EXPECT_EQ(tally->total, 2);
+  tally->weak_factory.InvalidateWeakPtrs();
+  add.Run();
+  EXPECT_EQ(tally->total, 2);
+  EXPECT_FALSE(weak);
+  // New pointers work again; a destroyed factory invalidates them.
+  base::Closure again = base::Bind(&Tally::Add, tally->weak_factory.GetWeakPtr(), 3);
+  again.Run();
+  EXPECT_EQ(tally->total, 5);
+  weak = tally->weak_factory.GetWeakPtr();
+  tally.reset();
+  EXPECT_EQ(weak.get(), nullptr);
+  again.Run();
+
+  // Only a method's receiver decides: a function taking a WeakPtr runs.
+  bool called = false;
+  base::Bind(&AddThrough, weak, 1, &called).Run();
+  EXPECT_TRUE(called);
 }
 
 }  // namespace

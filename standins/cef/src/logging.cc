@@ -4,6 +4,49 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "standins/cef/testing/windowless_test_hooks.h"
+
+namespace {
+
+// Lines LOG wrote while a test captures them.
+std::mutex g_capture_lock;
+bool g_capturing = false;
+std::vector<std::string> g_captured;
+
+void CaptureLine(const std::string& line) {
+  std::lock_guard<std::mutex> lock(g_capture_lock);
+  if (g_capturing)
+    g_captured.push_back(line);
+}
+
+}  // namespace
+
+namespace cefstandin {
+
+void StartCapturingLogLines() {
+  std::lock_guard<std::mutex> lock(g_capture_lock);
+  g_capturing = true;
+  g_captured.clear();
+}
+
+std::vector<std::string> TakeCapturedLogLines() {
+  std::lock_guard<std::mutex> lock(g_capture_lock);
+  std::vector<std::string> lines;
+  lines.swap(g_captured);
+  return lines;
+}
+
+void StopCapturingLogLines() {
+  std::lock_guard<std::mutex> lock(g_capture_lock);
+  g_capturing = false;
+  g_captured.clear();
+}
+
+}  // namespace cefstandin
 
 namespace cef_logging {
 namespace {
@@ -49,6 +92,7 @@ LogMessage::LogMessage(const char* file, int line, const char* condition)
 }
 
 LogMessage::~LogMessage() {
+  CaptureLine(stream_.str());
   stream_ << "\n";
   const std::string text = stream_.str();
   std::fwrite(text.data(), 1, text.size(), stderr);

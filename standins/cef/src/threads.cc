@@ -1,8 +1,10 @@
 #include "standins/cef/src/threads.h"
 
 #include <mutex>
+#include <vector>
 
 #include "include/base/cef_logging.h"
+#include "standins/cef/testing/windowless_test_hooks.h"
 
 namespace cefstandin {
 namespace {
@@ -16,6 +18,10 @@ const int kThreadCount = TID_RENDERER + 1;
 
 std::mutex g_registry_mutex;
 TaskRunner* g_runners[kThreadCount] = {};
+// Delays given to CefPostDelayedTask for one thread while a test records them.
+CefThreadId g_recorded_delay_thread = TID_UI;
+bool g_recording_delays = false;
+std::vector<int64> g_recorded_delays;
 
 }  // namespace
 
@@ -182,6 +188,43 @@ LRESULT CALLBACK UiRunner::WindowProc(HWND hwnd, UINT message, WPARAM wparam,
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
+void StartRecordingTaskDelays(CefThreadId thread_id) {
+  std::lock_guard<std::mutex> lock(g_registry_mutex);
+  g_recorded_delay_thread = thread_id;
+  g_recording_delays = true;
+  g_recorded_delays.clear();
+}
+
+std::vector<int64> TakeRecordedTaskDelays() {
+  std::lock_guard<std::mutex> lock(g_registry_mutex);
+  std::vector<int64> delays;
+  delays.swap(g_recorded_delays);
+  return delays;
+}
+
+void StopRecordingTaskDelays() {
+  std::lock_guard<std::mutex> lock(g_registry_mutex);
+  g_recording_delays = false;
+  g_recorded_delays.clear();
+}
+
+namespace {
+
+bool PostToThread(CefThreadId thread_id, CefRefPtr<CefTask> task, int64 delay_ms,
+                  bool delayed) {
+  if (thread_id < 0 || thread_id >= kThreadCount)
+    return false;
+  // Dropped only after the lock: a task's destructor may post.
+  CefRefPtr<CefTask> keep = task;
+  std::lock_guard<std::mutex> lock(g_registry_mutex);
+  if (delayed && g_recording_delays && thread_id == g_recorded_delay_thread)
+    g_recorded_delays.push_back(delay_ms);
+  TaskRunner* runner = g_runners[thread_id];
+  return runner && runner->Post(keep, delay_ms);
+}
+
+}  // namespace
+
 }  // namespace cefstandin
 
 bool CefCurrentlyOn(CefThreadId thread_id) {
@@ -194,17 +237,11 @@ bool CefCurrentlyOn(CefThreadId thread_id) {
 
 bool CefPostDelayedTask(CefThreadId thread_id, CefRefPtr<CefTask> task,
                         int64 delay_ms) {
-  if (thread_id < 0 || thread_id >= cefstandin::kThreadCount)
-    return false;
-  // Dropped only after the lock: a task's destructor may post.
-  CefRefPtr<CefTask> keep = task;
-  std::lock_guard<std::mutex> lock(cefstandin::g_registry_mutex);
-  cefstandin::TaskRunner* runner = cefstandin::g_runners[thread_id];
-  return runner && runner->Post(keep, delay_ms);
+  return cefstandin::PostToThread(thread_id, task, delay_ms, true);
 }
 
 bool CefPostTask(CefThreadId thread_id, CefRefPtr<CefTask> task) {
-  return CefPostDelayedTask(thread_id, task, 0);
+  return cefstandin::PostToThread(thread_id, task, 0, false);
 }
 
 cef_platform_thread_id_t cef_get_current_platform_thread_id() {

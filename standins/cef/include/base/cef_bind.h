@@ -6,7 +6,8 @@
 // kept alive by a reference until the Callback goes (base::Unretained opts
 // out); any other bound raw pointer to a reference-counted object must be a
 // scoped_refptr or Unretained, and a non-const reference parameter cannot be
-// bound.
+// bound. A method bound to a base::WeakPtr receiver is not called once the
+// receiver is gone (the method must then return void).
 
 #ifndef CEF_INCLUDE_BASE_CEF_BIND_H_
 #define CEF_INCLUDE_BASE_CEF_BIND_H_
@@ -19,6 +20,7 @@
 
 #include "include/base/cef_callback.h"
 #include "include/base/cef_ref_counted.h"
+#include "include/base/cef_weak_ptr.h"
 
 namespace base {
 namespace cef_internal {
@@ -84,6 +86,12 @@ struct RetainedReceiver {
   scoped_refptr<T> ref;
 };
 
+// A method's receiver given as a WeakPtr: the call is dropped once it is null.
+template <typename T>
+struct WeakReceiver {
+  WeakPtr<T> ptr;
+};
+
 // How a bound argument is stored.
 template <bool kIsReceiver, typename P>
 struct BoundStorage {
@@ -100,6 +108,12 @@ struct BoundStorage<true, T*> {
 };
 
 template <typename T>
+struct BoundStorage<true, WeakPtr<T>> {
+  typedef WeakReceiver<T> Type;
+  static Type Make(const WeakPtr<T>& p) { return Type{p}; }
+};
+
+template <typename T>
 T& Unwrap(T& value) {
   return value;
 }
@@ -111,6 +125,17 @@ template <typename T>
 T* Unwrap(RetainedReceiver<T>& value) {
   return value.ref.get();
 }
+
+template <typename T>
+T* Unwrap(WeakReceiver<T>& value) {
+  return value.ptr.get();
+}
+
+// Whether a method is bound to a WeakPtr receiver.
+template <typename... Stored>
+struct IsWeakCall : std::false_type {};
+template <typename T, typename... Rest>
+struct IsWeakCall<WeakReceiver<T>, Rest...> : std::true_type {};
 
 template <typename R, typename... Sig, typename... A>
 R Invoke(const Callback<Sig...>& callback, A&&... args) {
@@ -155,6 +180,11 @@ class BindState<Functor, std::tuple<Stored...>, R(Unbound...)>
   template <size_t... I>
   R RunWith(std::index_sequence<I...>,
             typename CallbackParamTraits<Unbound>::ForwardType... args) {
+    if constexpr (IsWeakCall<Stored...>::value) {
+      static_assert(std::is_void<R>::value, "a method bound to a WeakPtr must return void");
+      if (!std::get<0>(stored_).ptr)
+        return;
+    }
     return Invoke<R>(functor_, Unwrap(std::get<I>(stored_))..., args...);
   }
 
