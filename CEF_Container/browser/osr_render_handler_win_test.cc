@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "CEF_Container/browser/testing/shell_test_doubles.h"
 #include "include/cef_browser_host.h"
-#include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 #include "standins/cef/testing/test_browser.h"
 #include "standins/cef/testing/windowless_test_hooks.h"
@@ -16,11 +16,7 @@
 namespace client {
 namespace {
 
-const bool kRuntime = [] {
-  cefstandin::SetRendererMode(cefstandin::RendererHost::kInProcess);
-  cefstandin::InstallCefTestRuntime(nullptr);
-  return true;
-}();
+const bool kRuntime = InstallShellTestRuntime();
 
 // Counts the frames the timer asks for.
 class CountingRenderHandler : public OsrRenderHandlerWin {
