@@ -134,7 +134,7 @@ class LauncherRolesTest : public ::testing::Test {
   std::string Run(const std::string& arguments) {
     DWORD exitCode = 1;
     const std::string output = RunProgram(VX_LAUNCHER_FOR_TESTS, arguments, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(exitCode, 0u) << output;
     return output;
   }
 

@@ -64,7 +64,7 @@ inline std::string RunProgram(const std::string& program, const std::string& arg
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   } else {
-    output = "<not started>";
+    output = "<not started: error " + std::to_string(GetLastError()) + ">";
   }
   CloseHandle(readEnd);
   return output;
