@@ -261,19 +261,8 @@ class RecordingRenderer : public CefRenderProcessHandler {
   IMPLEMENT_REFCOUNTING(RecordingRenderer);
 };
 
-class RendererApp : public CefApp {
- public:
-  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return renderer_; }
-
- private:
-  CefRefPtr<RecordingRenderer> renderer_ = new RecordingRenderer();
-  IMPLEMENT_REFCOUNTING(RendererApp);
-};
-
 const bool kRuntime = [] {
-  cefstandin::SetRendererMode(cefstandin::RendererHost::kInProcess);
-  cefstandin::RendererHost::SetInProcessRendererApp(new RendererApp());
-  cefstandin::InstallCefTestRuntime(nullptr);
+  cefstandin::InstallCefTestRuntimeWithInProcessRenderer(new RecordingRenderer());
   return true;
 }();
 

@@ -101,19 +101,8 @@ class QueryHandler : public CefMessageRouterBrowserSide::Handler {
   }
 };
 
-class RendererApp : public CefApp {
- public:
-  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return handler_; }
-
- private:
-  CefRefPtr<RendererHandler> handler_ = new RendererHandler();
-  IMPLEMENT_REFCOUNTING(RendererApp);
-};
-
 const bool kRuntime = [] {
-  cefstandin::SetRendererMode(cefstandin::RendererHost::kInProcess);
-  cefstandin::RendererHost::SetInProcessRendererApp(new RendererApp());
-  cefstandin::InstallCefTestRuntime(nullptr);
+  cefstandin::InstallCefTestRuntimeWithInProcessRenderer(new RendererHandler());
   return true;
 }();
 

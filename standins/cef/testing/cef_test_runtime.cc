@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "standins/cef/testing/browser_test_hooks.h"
+
 namespace cefstandin {
 namespace {
 
@@ -25,10 +27,26 @@ class CefEnvironment : public ::testing::Environment {
   CefRefPtr<CefApp> application_;
 };
 
+class RendererApp : public CefApp {
+ public:
+  explicit RendererApp(CefRefPtr<CefRenderProcessHandler> handler) : handler_(handler) {}
+  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return handler_; }
+
+ private:
+  CefRefPtr<CefRenderProcessHandler> handler_;
+  IMPLEMENT_REFCOUNTING(RendererApp);
+};
+
 }  // namespace
 
 void InstallCefTestRuntime(CefRefPtr<CefApp> application) {
   ::testing::AddGlobalTestEnvironment(new CefEnvironment(application));
+}
+
+void InstallCefTestRuntimeWithInProcessRenderer(CefRefPtr<CefRenderProcessHandler> handler) {
+  SetRendererMode(RendererHost::kInProcess);
+  RendererHost::SetInProcessRendererApp(new RendererApp(handler));
+  InstallCefTestRuntime(nullptr);
 }
 
 bool RunUntil(const std::function<bool()>& done, int timeout_ms) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "include/cef_app.h"
+#include "include/cef_render_process_handler.h"
 
 namespace cefstandin {
 
@@ -15,6 +16,10 @@ namespace cefstandin {
 // (may be null) and default settings. Call once, before RUN_ALL_TESTS or
 // at static-initialisation time.
 void InstallCefTestRuntime(CefRefPtr<CefApp> application);
+
+// As above with no application, and every browser's renderer on one thread of
+// the test process with `handler` as its render-process handler.
+void InstallCefTestRuntimeWithInProcessRenderer(CefRefPtr<CefRenderProcessHandler> handler);
 
 // On the UI thread: runs window messages and UI tasks until `done` gives
 // true (then true) or `timeout_ms` has passed (then false).
