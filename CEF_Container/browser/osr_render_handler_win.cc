@@ -1,11 +1,30 @@
 #include "CEF_Container/browser/osr_render_handler_win.h"
 
+#include <algorithm>
+
 #include "CEF_Container/shared/browser/util_win.h"
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
 #include "include/wrapper/cef_closure_task.h"
 
 namespace client {
+
+CefRect PlacePopupInFrame(const CefRect& rect, int frame_width, int frame_height) {
+  CefRect placed = rect;
+  placed.x = std::max(placed.x, 0);
+  placed.y = std::max(placed.y, 0);
+  if (placed.x + placed.width > frame_width)
+    placed.x = frame_width - placed.width;
+  if (placed.y + placed.height > frame_height)
+    placed.y = frame_height - placed.height;
+  placed.x = std::max(placed.x, 0);
+  placed.y = std::max(placed.y, 0);
+  return placed;
+}
+
+bool RectContainsPoint(const CefRect& rect, int x, int y) {
+  return x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+}
 
 OsrRenderHandlerWin::OsrRenderHandlerWin(const OsrRenderSettings& settings, HWND hwnd)
     : settings_(settings), hwnd_(hwnd), weak_factory_(this) {}

@@ -17,6 +17,15 @@
 
 namespace client {
 
+// Where a popup that asks for `rect` is drawn in a frame of the given size:
+// moved right or down onto the frame's left and top edges, left or up so it
+// ends at the right and bottom edges, but never to a negative position. Its
+// size is kept, so a popup larger than the frame sticks out right or below.
+CefRect PlacePopupInFrame(const CefRect& rect, int frame_width, int frame_height);
+
+// Whether (x, y) lies in `rect`: left and top edges in, right and bottom out.
+bool RectContainsPoint(const CefRect& rect, int x, int y);
+
 class OsrRenderHandlerWin {
  public:
   virtual ~OsrRenderHandlerWin();
