@@ -7,6 +7,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "network/installer_log_for_tests.h"
 #include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
 #include "platform/scratch_user_data_for_tests.h"
@@ -65,22 +66,6 @@ class InstallHandOverTest : public ::testing::Test {
   std::string LauncherCopy() { return AutoUpdate() + "/VexaTimelineInstallLauncher.exe"; }
   std::string Instructions() { return AutoUpdate() + "/install.json"; }
 
-  // The messages of installer.log, without time and program.
-  std::vector<std::string> LogMessages() {
-    std::vector<std::string> messages;
-    const std::string text =
-        ReadRawFile(fileSystem_.SharedDataDirectory() + "/Logs/installer.log");
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find("\r\n", start);
-      const std::string line = text.substr(start, end - start);
-      messages.push_back(line.substr(line.find("]: ") + 3));
-      if (end == std::string::npos) break;
-      start = end + 2;
-    }
-    return messages;
-  }
-
   bool LauncherStarted(DWORD timeoutMs) const {
     return WaitForSingleObject(started_, timeoutMs) == WAIT_OBJECT_0;
   }
@@ -137,7 +122,7 @@ TEST_F(InstallHandOverTest, ReplacesTheLauncherCopyAndStartsIt) {
   EXPECT_EQ(commandLine.find('/'), std::string::npos) << commandLine;
 
   const std::string prefix = "InstallUpdateNowOnApplicationExit(): ";
-  EXPECT_THAT(LogMessages(),
+  EXPECT_THAT(InstallerLogMessages(),
               ElementsAre(prefix + "writing install instructions to: " + Instructions(),
                           instructions.substr(0, instructions.size() - 1),
                           prefix + "erased existing install launcher at path: " + LauncherCopy(),
@@ -168,7 +153,7 @@ TEST_F(InstallHandOverTest, StartsNothingWhenTheInstructionsCannotBeWritten) {
   InstallUpdateNowOnApplicationExit();
   EXPECT_FALSE(LauncherStarted(0));
   EXPECT_FALSE(fileSystem_.Exists(LauncherCopy()));
-  EXPECT_EQ(LogMessages().back(),
+  EXPECT_EQ(InstallerLogMessages().back(),
             "InstallUpdateNowOnApplicationExit(): *** failed to write install instructions to: " +
                 Instructions());
 }
@@ -183,7 +168,7 @@ TEST_F(InstallHandOverTest, StartsNothingWhenTheOldLauncherCopyStays) {
   }
   EXPECT_FALSE(LauncherStarted(0));
   EXPECT_EQ(ReadRawFile(LauncherCopy()), "another user's launcher");
-  EXPECT_EQ(LogMessages().back(),
+  EXPECT_EQ(InstallerLogMessages().back(),
             "InstallUpdateNowOnApplicationExit(): *** failed to erase existing install launcher "
             "at path: " + LauncherCopy());
 }
@@ -193,7 +178,7 @@ TEST_F(InstallHandOverTest, StartsNothingWhenTheLauncherCannotBeCopied) {
   InstallUpdateNowOnApplicationExit();
   EXPECT_FALSE(LauncherStarted(0));
   EXPECT_FALSE(fileSystem_.Exists(LauncherCopy()));
-  EXPECT_EQ(LogMessages().back(),
+  EXPECT_EQ(InstallerLogMessages().back(),
             "InstallUpdateNowOnApplicationExit(): *** failed to copy install launcher to path: " +
                 LauncherCopy());
 }

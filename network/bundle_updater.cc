@@ -1,0 +1,129 @@
+#include "network/bundle_updater.h"
+
+#include <exception>
+#include <vector>
+
+#include <json/value.h>
+
+#include "network/installer_log.h"
+#include "network/signature_checks.h"
+#include "network/update_verification_key.h"
+#include "network/web_app_bundles.h"
+#include "platform/device_names.h"
+#include "platform/encoding_utilities.h"
+#include "platform/file_system_delegate.h"
+#include "platform/json_text.h"
+#include "platform/text_utilities.h"
+#include "platform/user_preference_store.h"
+#include "platform/win_user_preference_delegate.h"
+#include "storage/indexed_archive.h"
+#include "storage/safe_file_names.h"
+#include "webapp/system_queries.h"
+
+namespace {
+
+std::vector<std::string> NamePieces(const std::string& name) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (const char c : name) {
+    if (c == '_' || c == '.') {
+      if (!piece.empty()) pieces.push_back(piece);
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  if (!piece.empty()) pieces.push_back(piece);
+  return pieces;
+}
+
+std::string AfterLastSeparator(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
+
+bool IsBundleFileName(const std::string& name) {
+  return IsPlainFileName(name) && !IsDeviceName(name) && NamePieces(name).size() >= 4;
+}
+
+std::string BundleFileNameOfUrl(const std::string& downloadUrl) {
+  return AfterLastSeparator(PercentDecode(downloadUrl.substr(0, downloadUrl.rfind('?'))));
+}
+
+std::string BundleFilePath(const std::string& name) {
+  if (!IsBundleFileName(name)) return "";
+  return g_fileSystem->UserDataPath("Cache") + "/" + name;
+}
+
+bool VerifyBundleFileSignature(const std::string& bundlePath) {
+  try {
+    const std::vector<std::string> pieces = NamePieces(AfterLastSeparator(bundlePath));
+    if (pieces.size() < 4) return false;
+    const std::string signature = Base64DecodeToString(pieces[pieces.size() - 2]);
+    return VerifyFileSignature(bundlePath, kUpdateVerificationPublicKey, signature);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool VerifyBundle(const std::string& bundlePath) {
+  if (bundlePath.empty() || !g_fileSystem->Exists(bundlePath)) return false;
+  return VerifyBundleFileSignature(bundlePath);
+}
+
+std::string BundleAppVersion(const std::string& bundlePath) {
+  const IndexedArchiveData data =
+      IndexedArchive::ReadFile(bundlePath, {"webapp", "appVersion.json"});
+  Json::Value root;
+  if (data.Empty() ||
+      !ParseJsonText(std::string(reinterpret_cast<const char*>(data.Bytes()), data.size), &root) ||
+      !root.isObject()) {
+    return "";
+  }
+  return JsonText(root["appVersion"]);
+}
+
+bool VerifyLaunchedBundle(bool isReader) {
+  const std::string path = LaunchBundlePath(isReader);
+  if (path.empty() || VerifyBundle(path)) return true;
+  WriteInstallerLog("VerifyLaunchedBundle(): installed bundle failed verification: " + path);
+  RemoveLaunchedBundle(isReader);
+  return false;
+}
+
+void RemoveLaunchedBundle(bool isReader) {
+  const std::string path = BundleFilePath(AfterLastSeparator(LaunchBundlePath(isReader)));
+  if (!path.empty() && g_fileSystem->Exists(path)) g_fileSystem->RemoveItem(path);
+  for (const char* key : isReader ? std::vector<const char*>{"launchReader", "readerVersion",
+                                                             "readerMinShell"}
+                                  : std::vector<const char*>{"launchEditor", "editorVersion",
+                                                             "editorMinShell"}) {
+    g_userPreferenceDelegate->RemoveKey(key);
+  }
+}
+
+void RevertStaleBundle(bool isReader) {
+  const std::string installed = isReader ? InstalledReaderVersion() : InstalledEditorVersion();
+  const std::string application = GetApplicationVersion();
+  if (!installed.empty() && CompareVersions(application, installed) >= 0) {
+    RemoveLaunchedBundle(isReader);
+  }
+  const std::string minShell =
+      g_userPreferenceDelegate->GetString(isReader ? "readerMinShell" : "editorMinShell");
+  if (CompareVersions(application, minShell) < 0) RemoveLaunchedBundle(isReader);
+}
+
+void DiscardSupersededDownload(bool isReader, const std::string& newFileName) {
+  const std::string recordPath = BundleDownloadPath(isReader);
+  bool read = false;
+  const std::string text = g_fileSystem->ReadTextFile(recordPath, &read);
+  Json::Value record;
+  if (!read || !ParseJsonText(text, &record) || !record.isObject()) return;
+  const std::string fileName = JsonText(record["filename"]);
+  if (fileName == newFileName) return;
+  const std::string path = BundleFilePath(fileName);
+  if (!path.empty()) g_fileSystem->RemoveItem(path);
+  g_fileSystem->RemoveItem(recordPath);
+}

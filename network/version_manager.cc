@@ -1,0 +1,289 @@
+#include "network/version_manager.h"
+
+#include <iostream>
+
+#include "network/bundle_updater.h"
+#include "network/server_requests.h"
+#include "network/web_app_bundles.h"
+#include "platform/encoding_utilities.h"
+#include "platform/json_text.h"
+#include "platform/text_utilities.h"
+#include "platform/user_preference_store.h"
+#include "webapp/notification_delegate.h"
+#include "webapp/system_queries.h"
+
+namespace {
+
+// Shown in the messages that ask the user to contact support.
+const char kProductWebsiteDomain[] = "vexatimeline.com";
+
+std::string UnexpectedAnswerMessage(const std::string& code) {
+  return std::string("We could not check for updates, as an unexpected error occurred. Please "
+                     "visit ") +
+         kProductWebsiteDomain + " and contact support for assistance. (Error code " + code + ")";
+}
+
+}  // namespace
+
+VXVersionManager::VXVersionManager() = default;
+
+VXVersionManager::~VXVersionManager() = default;
+
+std::string VXVersionManager::UpdateCheckRequestBody() {
+  return "operatingSystem=" + GetOperatingSystemName() + "&platform=" + GetPlatformName();
+}
+
+bool VXVersionManager::BundleUpdateWaitsLocked() const {
+  return (_editorBundleReady && (_shellUpdateDownloaded || !_editorNeedsNewerShell)) ||
+         (_readerBundleReady && (_shellUpdateDownloaded || !_readerNeedsNewerShell));
+}
+
+void VXVersionManager::CheckForUpdate(bool userInitiated) {
+  // A user's request comes from the UI thread, where the shell's update
+  // state may be read.
+  const bool installerWaits = userInitiated && IsUpdateDownloaded();
+  bool send = false;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_checkInProgress) {
+      if (userInitiated) _showUpdateModal = true;
+      return;
+    }
+    if (userInitiated && (installerWaits || BundleUpdateWaitsLocked())) {
+      _showUpdateModal = true;
+    } else {
+      _showUpdateModal = userInitiated;
+      _checkInProgress = true;
+      send = true;
+    }
+  }
+  if (!send) {
+    g_notificationDelegate->PostNotification(SHOW_UPDATE_STATUS);
+    return;
+  }
+  PostSignedServerRequest("/update/checkForUpdate", UpdateCheckRequestBody(),
+                          [this, userInitiated](const std::string& body, const std::string& error) {
+                            HandleUpdateCheckResponse(body, error, userInitiated);
+                          });
+}
+
+void VXVersionManager::HandleUpdateCheckResponse(const std::string& body, const std::string& error,
+                                                 const bool& userInitiated) {
+  if (!error.empty()) {
+    if (userInitiated) PostMessageToUser("We could not check for updates. " + error);
+    EndCheck();
+    return;
+  }
+  Json::Value answer;
+  if (!ParseJsonText(body, &answer) || !answer.isObject()) {
+    if (userInitiated) PostMessageToUser(UnexpectedAnswerMessage("7b"));
+    EndCheck();
+    return;
+  }
+  g_userPreferenceStore->SetString("analyticsUserId", JsonText(answer["analyticsUserId"]));
+  const std::string type = JsonText(answer["type"]);
+  if (type == "NO_VERSIONS_RELEASED") {
+    EndCheck();
+    return;
+  }
+  if (type != "LICENSED_VERSIONS") {
+    if (userInitiated) PostMessageToUser(UnexpectedAnswerMessage("8b"));
+    EndCheck();
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _reloadWebApp = false;
+  }
+
+  // The reader first: the editor's decision reads what the reader's set.
+  bool readerNeedsShell = false;
+  bool editorNeedsShell = false;
+  std::string readerAppcastUrl;
+  std::string editorAppcastUrl;
+  const bool readerAvailable = ReadBundleEntry(answer, true, readerNeedsShell, readerAppcastUrl);
+  const bool editorAvailable = ReadBundleEntry(answer, false, editorNeedsShell, editorAppcastUrl);
+  std::cout << "HandleUpdateCheckResponse():\n"
+            << "\t readerUpdateAvailable " << readerAvailable << "\n"
+            << "\t readerShellUpdateRequired " << readerNeedsShell << "\n"
+            << "\t editorUpdateAvailable " << editorAvailable << "\n"
+            << "\t editorShellUpdateRequired " << editorNeedsShell << std::endl;
+
+  const bool shellUpdateAsked = readerNeedsShell || editorNeedsShell;
+  if (shellUpdateAsked) {
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      _shellUpdatePending = true;
+    }
+    DownloadShellUpdateIfAvailable(readerNeedsShell ? readerAppcastUrl : editorAppcastUrl,
+                                   [this](bool downloaded) { ShellUpdateFinished(downloaded); });
+  }
+
+  bool statusPosted = false;
+  if (!readerAvailable && !editorAvailable && !shellUpdateAsked) {
+    EndCheck();
+  } else {
+    // An entry may count as available and yet start nothing (a refused file
+    // name, no release notes to fetch): then no completion would end the
+    // check.
+    statusPosted = EndCheckIfIdle();
+  }
+
+  bool showUpdateModal = false;
+  bool reloadWebApp = false;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    showUpdateModal = _showUpdateModal;
+    reloadWebApp = _reloadWebApp;
+  }
+  if (showUpdateModal && !statusPosted) {
+    g_notificationDelegate->PostNotification(SHOW_UPDATE_STATUS);
+  }
+  if (reloadWebApp) g_notificationDelegate->PostNotification(JAVASCRIPT_UPDATED_NOTIFICATION);
+}
+
+bool VXVersionManager::ReadBundleEntry(const Json::Value& answer, bool isReader,
+                                       bool& needsShellUpdate, std::string& shellAppcastUrl) {
+  needsShellUpdate = false;
+  if (!answer.isObject()) return false;
+  const Json::Value& entry = answer[isReader ? "readonly" : "editor"];
+  if (!entry.isObject()) return false;
+
+  // Members of another type than the server should send read as missing.
+  const std::string offered = JsonText(entry["version"]);
+  // An entry that offers no version is malformed: no offer.
+  if (offered.empty()) return false;
+  const std::string minShellVersion = JsonText(entry["minShellVersion"]);
+  const std::int64_t fileVersion = entry["fileVersion"].isIntegral() ? JsonInt64(entry["fileVersion"]) : 0;
+  const std::string notesUrl = JsonText(entry["releaseNotesUrl"]);
+  const std::string application = GetApplicationVersion();
+  std::string installed = isReader ? InstalledReaderVersion() : InstalledEditorVersion();
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    (isReader ? _availableReaderVersion : _availableEditorVersion) = offered;
+  }
+
+  if (!isReader && CompareVersions(installed, offered) > 0) {
+    // The server no longer offers the installed editor bundle.
+    RemoveLaunchedBundle(false);
+    installed = InstalledEditorVersion();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _reloadWebApp = true;
+  }
+
+  const bool available = CompareVersions(offered, installed) > 0;
+  const bool newerThanShell = CompareVersions(offered, application) > 0;
+  bool forced = false;
+  if (!isReader) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    forced = _readerNeedsNewerShell &&
+             CompareVersions(_availableReaderVersion, _availableEditorVersion) > 0 &&
+             (available || CompareVersions(installed, application) == 0);
+  }
+  if (!available && !forced) return false;
+
+  if (newerThanShell || forced) {
+    const bool needs = CompareVersions(minShellVersion, application) > 0;
+    needsShellUpdate = needs;
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      (isReader ? _readerNeedsNewerShell : _editorNeedsNewerShell) = needs;
+    }
+    shellAppcastUrl = JsonText(entry["shellAppcastUrl"]);
+    if (!needs || forced) {
+      DownloadBundleUpdate(JsonText(entry["downloadLink"]), offered, minShellVersion, notesUrl,
+                           fileVersion, isReader);
+    } else {
+      // Only the notes now, so they are at hand when the new program starts.
+      DownloadReleaseNotes(notesUrl, isReader);
+    }
+    return true;
+  }
+
+  // The downloaded bundle has an update, but the built-in one is at least as
+  // new as the offer.
+  RemoveLaunchedBundle(isReader);
+  DownloadReleaseNotes(notesUrl, isReader);
+  SetBundleReady(isReader, true);
+  return true;
+}
+
+void VXVersionManager::FinishUpdateCheckIfIdle() { EndCheckIfIdle(); }
+
+bool VXVersionManager::EndCheckIfIdle() {
+  bool shellUpdateDownloaded = false;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_shellUpdatePending || _editorDownloading || _readerDownloading ||
+        _releaseNotesDownloading) {
+      return false;
+    }
+    _checkInProgress = false;
+    shellUpdateDownloaded = _shellUpdateDownloaded;
+  }
+  g_notificationDelegate->PostNotification(SHOW_UPDATE_STATUS);
+  // The notes of the bundles the new program brings are shown after its
+  // first start.
+  if (shellUpdateDownloaded) SetBoolPreference(true, "showNotesAfterLaunch");
+  return true;
+}
+
+void VXVersionManager::EndCheck() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  _checkInProgress = false;
+}
+
+void VXVersionManager::ShellUpdateFinished(bool installerDownloaded) {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _shellUpdateDownloaded = installerDownloaded;
+    _shellUpdatePending = false;
+  }
+  FinishUpdateCheckIfIdle();
+}
+
+std::string VXVersionManager::UpdateStatusJson() {
+  const std::string currentEditor = InstalledEditorVersion();
+  const std::string currentReader = InstalledReaderVersion();
+  Json::Value status(Json::objectValue);
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    status["availableEditor"] = _availableEditorVersion;
+    status["availableReader"] = _availableReaderVersion;
+    status["isDownloading"] = _editorDownloading || _readerDownloading || _shellUpdatePending;
+    status["isEditingUpdateAvailable"] =
+        (_shellUpdateDownloaded && _editorNeedsNewerShell) ||
+        (_editorBundleReady && (_shellUpdateDownloaded || !_editorNeedsNewerShell));
+    status["isReadonlyUpdateAvailable"] =
+        (_shellUpdateDownloaded && _readerNeedsNewerShell) ||
+        (_readerBundleReady && (_shellUpdateDownloaded || !_readerNeedsNewerShell));
+    status["showUpdateModal"] = _showUpdateModal;
+    status["updateRequiresShellUpdate"] = _editorNeedsNewerShell || _readerNeedsNewerShell;
+  }
+  status["currentEditor"] = currentEditor;
+  status["currentReader"] = currentReader;
+  status["currentShell"] = GetApplicationVersion();
+  const std::string text = CompactJsonText(status);
+  return Base64EncodeToString(text.data(), text.size());
+}
+
+void VXVersionManager::UpdateDialogClosed() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  _showUpdateModal = false;
+}
+
+void VXVersionManager::SetBundleReady(bool isReader, bool ready) {
+  std::lock_guard<std::mutex> lock(_mutex);
+  (isReader ? _readerBundleReady : _editorBundleReady) = ready;
+}
+
+void VXVersionManager::SetBundleDownloading(bool isReader, bool downloading) {
+  std::lock_guard<std::mutex> lock(_mutex);
+  (isReader ? _readerDownloading : _editorDownloading) = downloading;
+}
+
+void PostMessageToUser(const std::string& text) {
+  Json::Value payload(Json::objectValue);
+  payload["errorMsg"] = text;
+  g_notificationDelegate->PostNotification(SHOW_MESSAGE_TO_USER_NOTIFICATION, payload);
+}

@@ -1,0 +1,235 @@
+// The version manager's bundle updater: downloads, pending records,
+// installation and release notes.
+#include <vector>
+
+#include <json/value.h>
+
+#include "network/bundle_updater.h"
+#include "network/installer_log.h"
+#include "network/version_manager.h"
+#include "network/web_app_bundles.h"
+#include "platform/encoding_utilities.h"
+#include "platform/file_system_delegate.h"
+#include "platform/json_text.h"
+#include "platform/text_utilities.h"
+#include "platform/user_preference_store.h"
+#include "platform/win_user_preference_delegate.h"
+#include "webapp/notification_delegate.h"
+#include "webapp/system_queries.h"
+
+namespace {
+
+const char kDownloadFailedMessage[] =
+    "An error occurred downloading the latest update. Please try again later.";
+
+void RemoveIfExists(const std::string& path) {
+  if (!path.empty() && g_fileSystem->Exists(path)) g_fileSystem->RemoveItem(path);
+}
+
+}  // namespace
+
+bool VXVersionManager::BundleIsVersion(const std::string& path, const std::string& version,
+                                       const std::string& operation) {
+  // The answer that offered the version is not signed; the bundle is. An old
+  // bundle offered under a new version would otherwise be installed.
+  const std::string own = BundleAppVersion(path);
+  if (own == version) return true;
+  WriteInstallerLog(operation + "(): bundle " + path + " is version " + own + ", not the " +
+                    version + " offered");
+  return false;
+}
+
+void VXVersionManager::DownloadBundleUpdate(const std::string& downloadUrl,
+                                            const std::string& version,
+                                            const std::string& requiredShell,
+                                            const std::string& notesUrl,
+                                            std::int64_t fileVersion, bool isReader) {
+  const std::string fileName = BundleFileNameOfUrl(downloadUrl);
+  if (!IsBundleFileName(fileName)) {
+    WriteInstallerLog("DownloadBundleUpdate(): refused bundle file name: " + fileName);
+    return;
+  }
+  BundleDownloadRecord record;
+  record.manager = this;
+  record.version = version;
+  record.requiredShell = requiredShell;
+  record.bundlePath = BundleFilePath(fileName);
+  record.fileVersion = fileVersion;
+  record.fileName = fileName;
+  record.recordPath = BundleDownloadPath(isReader);
+  record.isReader = isReader;
+
+  SetBundleDownloading(isReader, true);
+  std::vector<VXDownloadRequest> downloads{{downloadUrl, record.bundlePath}};
+  // A failed download leaves no file, so notes found later always come
+  // from a successful one.
+  if (!notesUrl.empty()) downloads.push_back({notesUrl, ReleaseNotesPath(isReader)});
+  for (const VXDownloadRequest& download : downloads) RemoveIfExists(download.destination);
+  g_fileSystem->DownloadFiles(downloads, [record](bool) {
+    record.manager->BundleDownloadComplete(record);
+  });
+}
+
+void VXVersionManager::BundleDownloadComplete(const BundleDownloadRecord& record) {
+  if (VerifyBundle(record.bundlePath) &&
+      BundleIsVersion(record.bundlePath, record.version, "BundleDownloadComplete")) {
+    DiscardSupersededDownload(record.isReader, record.fileName);
+    Json::Value pending(Json::objectValue);
+    pending["filename"] = record.fileName;
+    pending["version"] = record.version;
+    pending["requiredShell"] = record.requiredShell;
+    pending["fileVersion"] = Json::Int64(record.fileVersion);
+    g_fileSystem->WriteTextFile(record.recordPath, CompactJsonText(pending));
+    SetBundleReady(record.isReader, true);
+  } else {
+    WriteInstallerLog("BundleDownloadComplete(): deleting bundle that did not pass verification: " +
+                      record.bundlePath);
+    RemoveIfExists(record.bundlePath);
+    SetBundleReady(record.isReader, false);
+    bool userAsked = false;
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      userAsked = _showUpdateModal;
+    }
+    if (userAsked) PostMessageToUser(kDownloadFailedMessage);
+  }
+  SetBundleDownloading(record.isReader, false);
+  FinishUpdateCheckIfIdle();
+}
+
+void VXVersionManager::DownloadReleaseNotes(const std::string& notesUrl, bool isReader) {
+  if (notesUrl.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _releaseNotesDownloading = true;
+  }
+  const std::string notesPath = ReleaseNotesPath(isReader);
+  RemoveIfExists(notesPath);
+  g_fileSystem->DownloadFiles({{notesUrl, notesPath}}, [this](bool) {
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      _releaseNotesDownloading = false;
+    }
+    FinishUpdateCheckIfIdle();
+  });
+}
+
+void VXVersionManager::InstallBundleUpdate(bool isReader) {
+  const std::string recordPath = BundleDownloadPath(isReader);
+  if (!g_fileSystem->Exists(recordPath)) {
+    VerifyLaunchedBundle(isReader);
+    SetBundleReady(isReader, false);
+    return;
+  }
+  bool read = false;
+  const std::string text = g_fileSystem->ReadTextFile(recordPath, &read);
+  Json::Value record;
+  if (!read || !ParseJsonText(text, &record) || !record.isObject()) {
+    g_fileSystem->RemoveItem(recordPath);
+    VerifyLaunchedBundle(isReader);
+    SetBundleReady(isReader, false);
+    return;
+  }
+  const std::string fileName = JsonText(record["filename"]);
+  const std::string version = JsonText(record["version"]);
+  const std::string requiredShell = JsonText(record["requiredShell"]);
+  const std::string bundlePath = BundleFilePath(fileName);
+  if (bundlePath.empty()) WriteInstallerLog("InstallBundleUpdate(): refused bundle file name: " + fileName);
+
+  if (!bundlePath.empty() && CompareVersions(requiredShell, GetApplicationVersion()) <= 0 &&
+      VerifyBundle(bundlePath) && BundleIsVersion(bundlePath, version, "InstallBundleUpdate")) {
+    const char* launchKey = isReader ? "launchReader" : "launchEditor";
+    // The bundle being replaced; never the one just verified, should the
+    // same file be installed twice.
+    const std::string previous = g_userPreferenceDelegate->GetString(launchKey);
+    if (previous != fileName) RemoveIfExists(BundleFilePath(previous));
+    g_userPreferenceStore->SetString(launchKey, fileName);
+    g_userPreferenceStore->SetString(isReader ? "readerVersion" : "editorVersion", version);
+    g_userPreferenceStore->SetString(isReader ? "readerMinShell" : "editorMinShell",
+                                     requiredShell);
+    g_fileSystem->RemoveItem(recordPath);
+    SetBundleReady(isReader, false);
+    ShowReleaseNotesIfPending();
+    return;
+  }
+  if (!bundlePath.empty()) {
+    WriteInstallerLog("InstallBundleUpdate(): not installing pending bundle: " + bundlePath);
+  }
+  RemoveIfExists(bundlePath);
+  g_fileSystem->RemoveItem(recordPath);
+  VerifyLaunchedBundle(isReader);
+  SetBundleReady(isReader, false);
+}
+
+void VXVersionManager::ApplyDownloadedBundles() {
+  InstallBundleUpdate(true);
+  InstallBundleUpdate(false);
+  RevertStaleBundle(true);
+  RevertStaleBundle(false);
+  if (GetBoolPreference("showNotesAfterLaunch") || GetBoolPreference("readonlyFileVersion")) {
+    ShowReleaseNotesIfPending();
+    SetBoolPreference(false, "showNotesAfterLaunch");
+    Json::Value preferences = g_userPreferenceStore->GetPreferences();
+    preferences.removeMember("readonlyFileVersion");
+    g_userPreferenceStore->Save(preferences);
+  }
+}
+
+void VXVersionManager::InstallUpdateNow() {
+  // Decided under the lock, done without it: closing the windows may run a
+  // save prompt whose message loop runs download completions, which take it.
+  if (IsUpdateDownloaded()) {
+    SetBoolPreference(true, "showNotesAfterLaunch");
+    InstallAvailableUpdate();
+    return;
+  }
+  bool bundleWaits = false;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    bundleWaits = BundleUpdateWaitsLocked();
+  }
+  if (!bundleWaits) return;
+  ApplyDownloadedBundles();
+  g_notificationDelegate->PostNotification(JAVASCRIPT_UPDATED_NOTIFICATION);
+}
+
+void VXVersionManager::ShowReleaseNotesIfPending() {
+  bool found = false;
+  std::string html = g_fileSystem->ReadTextFile(ReleaseNotesPath(true), &found);
+  if (!found) html = g_fileSystem->ReadTextFile(ReleaseNotesPath(false), &found);
+  if (!found) html.clear();
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _releaseNotesHtml = html;
+    _releaseNotesFound = found;
+    _releaseNotesRead = false;
+  }
+  SetBoolPreference(false, "showNotesAfterLaunch");
+  if (found) g_notificationDelegate->PostNotification(SHOW_RELEASE_NOTES_NOTIFICATION);
+}
+
+std::string VXVersionManager::ReleaseNotesJson() {
+  Json::Value notes(Json::objectValue);
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    notes["html"] = _releaseNotesHtml;
+    notes["isNew"] = !_releaseNotesRead;
+  }
+  const std::string text = CompactJsonText(notes);
+  return Base64EncodeToString(text.data(), text.size());
+}
+
+bool VXVersionManager::HasReleaseNotes() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  return _releaseNotesFound && !_releaseNotesHtml.empty();
+}
+
+void VXVersionManager::MarkReleaseNotesRead() {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _releaseNotesRead = true;
+  }
+  RemoveIfExists(ReleaseNotesPath(true));
+  RemoveIfExists(ReleaseNotesPath(false));
+  g_notificationDelegate->PostNotification(SHOW_RELEASE_NOTES_NOTIFICATION);
+}

@@ -1,0 +1,91 @@
+#include "network/win_version_manager.h"
+
+#include <iostream>
+#include <stdexcept>
+#include <utility>
+
+#include "include/cef_task.h"
+#include "network/installer_log.h"
+#include "network/shell_update_state.h"
+#include "network/shell_updater.h"
+#include "webapp/web_app_archive.h"
+
+namespace {
+
+std::function<void(bool)>& CloseAllWindowsSlot() {
+  static std::function<void(bool)> slot;
+  return slot;
+}
+
+// Tells a requester, from a later UI task, that an installer downloaded
+// earlier waits.
+class ReportDownloadedUpdateTask : public CefTask {
+ public:
+  explicit ReportDownloadedUpdateTask(std::function<void(bool)> onFinished)
+      : _onFinished(std::move(onFinished)) {}
+
+  void Execute() override {
+    if (_onFinished) _onFinished(true);
+  }
+
+ private:
+  std::function<void(bool)> _onFinished;
+
+  IMPLEMENT_REFCOUNTING(ReportDownloadedUpdateTask);
+};
+
+}  // namespace
+
+VXVersionManager* const g_versionManager = new VXWINVersionManager;
+
+UpdateCheckScheduler& GetUpdateCheckScheduler() {
+  static UpdateCheckScheduler scheduler(
+      [](bool userInitiated) { g_versionManager->CheckForUpdate(userInitiated); });
+  return scheduler;
+}
+
+void SetCloseAllWindows(std::function<void(bool force)> closeAllWindows) {
+  CloseAllWindowsSlot() = std::move(closeAllWindows);
+}
+
+VXWINVersionManager::~VXWINVersionManager() = default;
+
+void VXWINVersionManager::Unimplemented() {
+  std::cout << "Error: Not implemented" << std::endl;
+  throw std::runtime_error("unknown");
+}
+
+void VXWINVersionManager::DownloadShellUpdateIfAvailable(const std::string& appcastUrl,
+                                                         std::function<void(bool)> onFinished) {
+  ShellUpdateState& state = *g_shellUpdateState;
+  state._onUpdateFinished = onFinished;
+  if (state._isUpdateDownloaded) {
+    // No network once an installer is verified. Never inside this call: the
+    // requester may hold its lock.
+    CefPostTask(TID_UI, new ReportDownloadedUpdateTask(std::move(onFinished)));
+    return;
+  }
+  if (state._isDownloading) return;
+  DownloadAppcast(state, appcastUrl);
+}
+
+void VXWINVersionManager::InstallAvailableUpdate() {
+  ShellUpdateState& state = *g_shellUpdateState;
+  if (!state._isUpdateAvailable || !state._isUpdateDownloaded) return;
+  WriteInstallerLog("InstallAvailableUpdate(): closing windows ready for install and relaunch");
+  if (CloseAllWindowsSlot()) CloseAllWindowsSlot()(false);
+  state._installOnExit = true;
+  state._relaunchAfterInstall = true;
+}
+
+bool VXWINVersionManager::IsUpdateAvailable() { return g_shellUpdateState->_isUpdateAvailable; }
+
+bool VXWINVersionManager::IsUpdateDownloaded() { return g_shellUpdateState->_isUpdateDownloaded; }
+
+std::string VXWINVersionManager::BuiltInEditorVersionJson() {
+  return BuiltInWebAppVersionJson(false);
+}
+
+std::string VXWINVersionManager::BuiltInReaderVersionJson() {
+  return BuiltInWebAppVersionJson(true);
+}
