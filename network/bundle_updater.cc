@@ -44,6 +44,10 @@ std::string AfterLastSeparator(const std::string& path) {
 
 }  // namespace
 
+std::string LaunchBundleName(bool isReader) {
+  return g_userPreferenceDelegate->GetString(isReader ? "launchReader" : "launchEditor");
+}
+
 bool IsBundleFileName(const std::string& name) {
   return IsPlainFileName(name) && !IsDeviceName(name) && NamePieces(name).size() >= 4;
 }
@@ -86,15 +90,18 @@ std::string BundleAppVersion(const std::string& bundlePath) {
 }
 
 bool VerifyLaunchedBundle(bool isReader) {
-  const std::string path = LaunchBundlePath(isReader);
-  if (path.empty() || VerifyBundle(path)) return true;
-  WriteInstallerLog("VerifyLaunchedBundle(): installed bundle failed verification: " + path);
+  const std::string name = LaunchBundleName(isReader);
+  if (name.empty()) return true;
+  // A name that is no bundle file name is never opened: it is given up too.
+  const std::string path = BundleFilePath(name);
+  if (!path.empty() && VerifyBundle(path)) return true;
+  WriteInstallerLog("VerifyLaunchedBundle(): installed bundle failed verification: " + name);
   RemoveLaunchedBundle(isReader);
   return false;
 }
 
 void RemoveLaunchedBundle(bool isReader) {
-  const std::string path = BundleFilePath(AfterLastSeparator(LaunchBundlePath(isReader)));
+  const std::string path = BundleFilePath(LaunchBundleName(isReader));
   if (!path.empty() && g_fileSystem->Exists(path)) g_fileSystem->RemoveItem(path);
   for (const char* key : isReader ? std::vector<const char*>{"launchReader", "readerVersion",
                                                              "readerMinShell"}

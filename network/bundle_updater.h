@@ -33,8 +33,13 @@ bool VerifyBundle(const std::string& bundlePath);
 // file or member is missing.
 std::string BundleAppVersion(const std::string& bundlePath);
 
-// When a bundle of the kind is installed but no longer verifies, gives it up
-// (RemoveLaunchedBundle) and answers false; otherwise true.
+// The "launchReader" or "launchEditor" preference: the installed bundle's
+// file name, empty when the built-in web application serves.
+std::string LaunchBundleName(bool isReader);
+
+// When a bundle of the kind is installed but is no bundle file name or no
+// longer verifies, gives it up (RemoveLaunchedBundle) and answers false;
+// otherwise true.
 bool VerifyLaunchedBundle(bool isReader);
 // Deletes the installed bundle of the kind and removes its three preferences,
 // so the built-in web application serves again.

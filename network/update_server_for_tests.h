@@ -26,6 +26,13 @@
 #include "standins/cef/testing/loopback_http_server.h"
 #include "webapp/notification_delegate.h"
 
+// The JSON value of the base64 text of a record sent to the web application.
+inline Json::Value DecodedJson(const std::string& base64) {
+  Json::Value value;
+  ParseJsonText(Base64DecodeToString(base64), &value);
+  return value;
+}
+
 // Every notification the update code posts, in order, as
 // "name" or "name:errorMsg".
 class UpdateNotificationRecorder {

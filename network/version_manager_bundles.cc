@@ -13,7 +13,6 @@
 #include "platform/json_text.h"
 #include "platform/text_utilities.h"
 #include "platform/user_preference_store.h"
-#include "platform/win_user_preference_delegate.h"
 #include "webapp/notification_delegate.h"
 #include "webapp/system_queries.h"
 
@@ -138,12 +137,11 @@ void VXVersionManager::InstallBundleUpdate(bool isReader) {
 
   if (!bundlePath.empty() && CompareVersions(requiredShell, GetApplicationVersion()) <= 0 &&
       VerifyBundle(bundlePath) && BundleIsVersion(bundlePath, version, "InstallBundleUpdate")) {
-    const char* launchKey = isReader ? "launchReader" : "launchEditor";
     // The bundle being replaced; never the one just verified, should the
     // same file be installed twice.
-    const std::string previous = g_userPreferenceDelegate->GetString(launchKey);
+    const std::string previous = LaunchBundleName(isReader);
     if (previous != fileName) RemoveIfExists(BundleFilePath(previous));
-    g_userPreferenceStore->SetString(launchKey, fileName);
+    g_userPreferenceStore->SetString(isReader ? "launchReader" : "launchEditor", fileName);
     g_userPreferenceStore->SetString(isReader ? "readerVersion" : "editorVersion", version);
     g_userPreferenceStore->SetString(isReader ? "readerMinShell" : "editorMinShell",
                                      requiredShell);

@@ -31,12 +31,6 @@ std::string UnexpectedError(const std::string& code) {
          code + ")";
 }
 
-Json::Value DecodedJson(const std::string& base64) {
-  Json::Value value;
-  ParseJsonText(Base64DecodeToString(base64), &value);
-  return value;
-}
-
 class UpdateCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
