@@ -29,9 +29,10 @@ class BundleUpdaterTest : public ::testing::Test {
   // until its completion has ended the (otherwise idle) check.
   void Download(const std::string& url, const std::string& version,
                 const std::string& requiredShell, const std::string& notesUrl, bool isReader) {
-    const std::size_t before = recorder_.notifications.size();
+    const int before = recorder_.Count(SHOW_UPDATE_STATUS);
     manager_.DownloadBundleUpdate(url, version, requiredShell, notesUrl, 14, isReader);
-    ASSERT_TRUE(cefstandin::RunUntil([&] { return recorder_.notifications.size() > before; }));
+    ASSERT_TRUE(
+        cefstandin::RunUntil([&] { return recorder_.Count(SHOW_UPDATE_STATUS) > before; }));
   }
 
   // Writes a pending-bundle record for the editor.

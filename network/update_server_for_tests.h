@@ -47,7 +47,17 @@ class UpdateNotificationRecorder {
       });
     }
   }
-  ~UpdateNotificationRecorder() { g_notificationDelegate->RemoveObserver(observerId_); }
+  // Lets what was posted arrive first, so none of it reaches a later test.
+  ~UpdateNotificationRecorder() {
+    Drain();
+    g_notificationDelegate->RemoveObserver(observerId_);
+  }
+
+  int Count(const std::string& name) const {
+    int count = 0;
+    for (const std::string& notification : notifications) count += notification == name;
+    return count;
+  }
   UpdateNotificationRecorder(const UpdateNotificationRecorder&) = delete;
   UpdateNotificationRecorder& operator=(const UpdateNotificationRecorder&) = delete;
 

@@ -267,9 +267,9 @@ std::string VXVersionManager::UpdateStatusJson() {
   return Base64EncodeToString(text.data(), text.size());
 }
 
-void VXVersionManager::UpdateDialogClosed() {
+void VXVersionManager::SetShowUpdateModal(bool show) {
   std::lock_guard<std::mutex> lock(_mutex);
-  _showUpdateModal = false;
+  _showUpdateModal = show;
 }
 
 void VXVersionManager::SetBundleReady(bool isReader, bool ready) {

@@ -88,8 +88,9 @@ class VXVersionManager {
   void FinishUpdateCheckIfIdle();
   // Base64 of the compact JSON status record the web application shows.
   std::string UpdateStatusJson();
-  // The web application closed its update dialog.
-  void UpdateDialogClosed();
+  // Whether the web application is to show its update dialog; it asks for
+  // false when the user closed the dialog.
+  void SetShowUpdateModal(bool show);
 
   // The bundle updater.
 

@@ -161,7 +161,7 @@ TEST_F(UpdateCheckTest, UserRequestDuringACheckSendsNothingAndShowsTheStatusAtIt
   manager_.CheckForUpdate(false);
   manager_.CheckForUpdate(true);
   // When the answer came (the user waits) and when the download ended.
-  ASSERT_TRUE(cefstandin::RunUntil([&] { return recorder_.notifications.size() >= 2; }));
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return recorder_.Count(kStatus) >= 2; }));
   recorder_.Drain();
   EXPECT_THAT(recorder_.notifications, ElementsAre(kStatus, kStatus));
   EXPECT_EQ(update_.CheckRequests(), 1);

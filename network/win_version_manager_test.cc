@@ -1,8 +1,7 @@
 #include "network/win_version_manager.h"
 
-#include <atomic>
+#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gmock/gmock.h"
@@ -200,20 +199,19 @@ TEST(ShellSelfUpdateTest, RequestDuringTheInstallerDownloadStartsNoSecondDownloa
   ShellUpdate shell;
   shell.Offer("3.4.0", "Plinthwork.exe", false);
   // The installer's second half waits until the test lets it go.
-  std::atomic<bool> release{false};
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
   const std::string bytes = shell.installerBytes;
-  shell.update.server().SetRoute("/installers/setup.exe", [&, bytes](const cefstandin::LoopbackRequest&) {
+  shell.update.server().SetRoute("/installers/setup.exe", [bytes, released](const cefstandin::LoopbackRequest&) {
     cefstandin::LoopbackResponse response;
     response.parts = {bytes.substr(0, bytes.size() / 2), bytes.substr(bytes.size() / 2)};
-    response.before_part = [&](size_t) {
-      while (!release) std::this_thread::yield();
-    };
+    response.before_part = [released](size_t) { released.wait(); };
     return response;
   });
   shell.Request();
   ASSERT_TRUE(cefstandin::RunUntil([&] { return g_shellUpdateState->_isDownloading; }));
   shell.Request();
-  release = true;
+  release.set_value();
   ASSERT_TRUE(cefstandin::RunUntil([&] { return !shell.results.empty(); }));
   EXPECT_THAT(shell.results, ElementsAre(true));
   EXPECT_EQ(shell.Requests("/appcast.json"), 1);
