@@ -1,6 +1,9 @@
 #include "webapp/file_dialogs.h"
 
+#include <dlgs.h>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "webapp/scripted_file_dialogs_for_tests.h"
 
@@ -98,6 +101,66 @@ TEST(FileDialogsTest, OlderSaveDialogAppendsTheChosenFiltersExtensionToABareFile
     EXPECT_EQ(c.result, AppendFilterExtension(c.path, filters, c.filter_index))
         << c.path << " under filter " << c.filter_index;
   }
+}
+
+// A real item dialog, answered by a helper thread: it types a name into
+// the dialog's file-name box and presses Save.
+HWND g_dialog = nullptr;
+HANDLE g_dialogActive = nullptr;
+
+LRESULT CALLBACK WatchForDialog(int code, WPARAM wparam, LPARAM lparam) {
+  wchar_t name[16] = {};
+  if (code == HCBT_ACTIVATE && !g_dialog &&
+      GetClassNameW(reinterpret_cast<HWND>(wparam), name, 16) && wcscmp(name, L"#32770") == 0) {
+    g_dialog = reinterpret_cast<HWND>(wparam);
+    SetEvent(g_dialogActive);
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// The file-name box: the edit "edt1" (Wine), or the edit inside the
+// combo box "cmb13" (Windows).
+BOOL CALLBACK FindFileNameEdit(HWND child, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(child, name, 16);
+  if (_wcsicmp(name, L"Edit") != 0) return TRUE;
+  if (GetDlgCtrlID(child) != edt1 && GetDlgCtrlID(GetParent(child)) != cmb13) return TRUE;
+  *reinterpret_cast<HWND*>(found) = child;
+  return FALSE;
+}
+
+TEST(FileDialogsTest, RealSaveDialogGivesATypedNameTheFirstFiltersExtension) {
+  const std::wstring name = L"VxDialogTest" + std::to_wstring(GetCurrentProcessId());
+  g_dialog = nullptr;
+  g_dialogActive = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE returned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HHOOK hook = SetWindowsHookExW(WH_CBT, WatchForDialog, nullptr, GetCurrentThreadId());
+  bool typed = false;
+  std::thread helper([&] {
+    HANDLE either[] = {g_dialogActive, returned};
+    if (WaitForMultipleObjects(2, either, FALSE, 20000) != WAIT_OBJECT_0) return;
+    // The box may come a moment after the dialog is activated; nothing
+    // signals it, so look a few times.
+    HWND edit = nullptr;
+    for (int attempt = 0; attempt < 100 && !edit; ++attempt) {
+      if (attempt) Sleep(20);
+      EnumChildWindows(g_dialog, FindFileNameEdit, reinterpret_cast<LPARAM>(&edit));
+    }
+    typed = edit && SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    PostMessageW(g_dialog, WM_COMMAND, MAKEWPARAM(typed ? IDOK : IDCANCEL, BN_CLICKED), 0);
+  });
+  const std::string path = ShowSaveFileDialog(nullptr, kDocuments, ClassicFilterText(kDocuments));
+  SetEvent(returned);
+  helper.join();
+  UnhookWindowsHookEx(hook);
+  CloseHandle(returned);
+  CloseHandle(g_dialogActive);
+
+  ASSERT_TRUE(typed) << "no dialog with a file-name box came up";
+  const std::string expected = "/" + WideToUtf8(name) + ".vexa";
+  ASSERT_GT(path.size(), expected.size());
+  EXPECT_EQ(expected, path.substr(path.size() - expected.size())) << path;
+  EXPECT_EQ(std::string::npos, path.find('\\')) << path;
 }
 
 }  // namespace
