@@ -442,6 +442,16 @@ void FrameImpl::Detach() {
   browser_ = nullptr;
 }
 
+std::vector<std::string> FrameImpl::editing_commands() {
+  std::lock_guard<std::mutex> lock(lock_);
+  return editing_commands_;
+}
+
+void FrameImpl::RecordEditingCommand(const char* command) {
+  std::lock_guard<std::mutex> lock(lock_);
+  editing_commands_.push_back(command);
+}
+
 CefRefPtr<BrowserImpl> FrameImpl::Browser() {
   std::lock_guard<std::mutex> lock(lock_);
   return browser_;

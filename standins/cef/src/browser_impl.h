@@ -18,8 +18,8 @@
 
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
+#include "include/cef_frame.h"
 #include "include/cef_values.h"
-#include "standins/cef/src/frame_without_editing.h"
 #include "standins/cef/src/page_document.h"
 #include "standins/cef/src/page_text.h"
 #include "standins/cef/src/renderer_commands.h"
@@ -82,6 +82,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool IsPopup() override { return opener_window_ != nullptr || is_popup_; }
   bool HasDocument() override { return has_document_; }
   CefRefPtr<CefFrame> GetMainFrame() override;
+  FrameImpl* main_frame() const { return main_frame_.get(); }
   CefRefPtr<CefFrame> GetFocusedFrame() override { return GetMainFrame(); }
   CefRefPtr<CefFrame> GetFrame(int64 identifier) override;
   size_t GetFrameCount() override { return 1; }
@@ -203,12 +204,23 @@ bool BrowserImpl::SendToRenderer(const Command& command) {
 }
 
 // The browser's main frame. Any thread; it stops answering once its browser
-// has gone.
-class FrameImpl : public FrameWithoutEditing {
+// has gone. Without a document model the editing commands have no selection
+// to act on: they only leave a record for tests.
+class FrameImpl : public CefFrame {
  public:
   explicit FrameImpl(BrowserImpl* browser) : browser_(browser), id_(browser->GetIdentifier()) {}
 
   void Detach();
+  // The editing commands the frame got, in order ("Cut", "Copy" ...).
+  std::vector<std::string> editing_commands();
+
+  void Undo() override { RecordEditingCommand("Undo"); }
+  void Redo() override { RecordEditingCommand("Redo"); }
+  void Cut() override { RecordEditingCommand("Cut"); }
+  void Copy() override { RecordEditingCommand("Copy"); }
+  void Paste() override { RecordEditingCommand("Paste"); }
+  void Delete() override { RecordEditingCommand("Delete"); }
+  void SelectAll() override { RecordEditingCommand("SelectAll"); }
 
   bool IsValid() override { return Browser() != nullptr; }
   void LoadURL(const CefString& url) override;
@@ -227,10 +239,12 @@ class FrameImpl : public FrameWithoutEditing {
 
  private:
   CefRefPtr<BrowserImpl> Browser();
+  void RecordEditingCommand(const char* command);
 
   std::mutex lock_;
   BrowserImpl* browser_;
   const int id_;
+  std::vector<std::string> editing_commands_;
 
   IMPLEMENT_REFCOUNTING(FrameImpl);
 };

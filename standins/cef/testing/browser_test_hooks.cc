@@ -27,6 +27,11 @@ DWORD GetRendererProcessId(CefRefPtr<CefBrowser> browser) {
   return impl ? impl->RendererProcessId() : 0;
 }
 
+std::vector<std::string> GetEditingCommands(CefRefPtr<CefBrowser> browser) {
+  BrowserImpl* impl = Impl(browser);
+  return impl ? impl->main_frame()->editing_commands() : std::vector<std::string>();
+}
+
 CefBrowserSettings GetBrowserSettings(CefRefPtr<CefBrowser> browser) {
   BrowserImpl* impl = Impl(browser);
   return impl ? impl->settings() : CefBrowserSettings();

@@ -39,9 +39,14 @@ std::vector<std::string> GetPaintedLines(CefRefPtr<CefBrowser> browser);
 
 // A navigation started by the user (OnBeforeBrowse sees user_gesture true).
 void SimulateUserNavigation(CefRefPtr<CefBrowser> browser, const std::string& url);
+// The editing commands (Undo, Redo, Cut, Copy, Paste, Delete, SelectAll)
+// the browser's main frame got from any thread, in order, by name.
+std::vector<std::string> GetEditingCommands(CefRefPtr<CefBrowser> browser);
 // A right click on the page at (x, y): OnBeforeContextMenu with the given
-// type flags and an empty model, then OnContextMenuDismissed. Returns the
-// number of items the handler left in the model.
+// type flags, then OnContextMenuDismissed. As in CEF, the model starts with
+// the default page items when the flags hold CM_TYPEFLAG_PAGE: Back,
+// Forward, a separator, Print... and View Source. Returns the number of
+// entries (separators included) the handler left in the model.
 int SimulateContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int type_flags);
 void SimulateDraggableRegions(CefRefPtr<CefBrowser> browser,
                               const std::vector<CefDraggableRegion>& regions);
