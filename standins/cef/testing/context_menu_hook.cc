@@ -65,8 +65,15 @@ int SimulateContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int type_fl
   if (!browser) return 0;
   CefRefPtr<CefClient> client = browser->GetHost()->GetClient();
   CefRefPtr<CefContextMenuHandler> handler = client ? client->GetContextMenuHandler() : nullptr;
-  CefRefPtr<MenuModelImpl> model(new MenuModelImpl());
   if (!handler) return 0;
+  CefRefPtr<MenuModelImpl> model(new MenuModelImpl());
+  if (type_flags & CM_TYPEFLAG_PAGE) {
+    model->AddItem(MENU_ID_BACK, "Back");
+    model->AddItem(MENU_ID_FORWARD, "Forward");
+    model->AddSeparator();
+    model->AddItem(MENU_ID_PRINT, "Print...");
+    model->AddItem(MENU_ID_VIEW_SOURCE, "View Source");
+  }
   CefRefPtr<CefFrame> frame = browser->GetMainFrame();
   CefRefPtr<CefContextMenuParams> params(
       new ContextMenuParamsImpl(x, y, type_flags, frame->GetURL()));

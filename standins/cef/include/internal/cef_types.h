@@ -89,6 +89,28 @@ typedef enum {
   EVENTFLAG_IS_RIGHT = 1 << 11,
 } cef_event_flags_t;
 
+// Command ids of the default context-menu items; ids from
+// MENU_ID_USER_FIRST to MENU_ID_USER_LAST are the application's.
+typedef enum {
+  MENU_ID_BACK = 100,
+  MENU_ID_FORWARD = 101,
+  MENU_ID_RELOAD = 102,
+  MENU_ID_RELOAD_NOCACHE = 103,
+  MENU_ID_STOPLOAD = 104,
+  MENU_ID_UNDO = 110,
+  MENU_ID_REDO = 111,
+  MENU_ID_CUT = 112,
+  MENU_ID_COPY = 113,
+  MENU_ID_PASTE = 114,
+  MENU_ID_DELETE = 115,
+  MENU_ID_SELECT_ALL = 116,
+  MENU_ID_FIND = 130,
+  MENU_ID_PRINT = 131,
+  MENU_ID_VIEW_SOURCE = 132,
+  MENU_ID_USER_FIRST = 26500,
+  MENU_ID_USER_LAST = 28500,
+} cef_menu_id_t;
+
 typedef struct _cef_settings_t {
   size_t size;
   int no_sandbox;
