@@ -204,9 +204,14 @@ class TestClient : public CefClient,
   void OnBeforeContextMenu(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
                            CefRefPtr<CefContextMenuParams> params,
                            CefRefPtr<CefMenuModel> model) override {
+    std::string items;
+    for (int i = 0; i < model->GetCount(); ++i) {
+      if (i) items += ",";
+      items += model->GetCommandIdAt(i) < 0 ? "-" : model->GetLabelAt(i).ToString();
+    }
     g_log.Add("context-menu " + std::to_string(params->GetXCoord()) + "," +
               std::to_string(params->GetYCoord()) + " flags " +
-              std::to_string(params->GetTypeFlags()));
+              std::to_string(params->GetTypeFlags()) + " items " + items);
     model->AddItem(1, "one");
     model->AddItem(2, "two");
   }
@@ -262,6 +267,7 @@ class TestClient : public CefClient,
   void OnAfterCreated(CefRefPtr<CefBrowser> created) override {
     browser = created;
     g_log.Add("after-created");
+    if (!load_on_created.empty()) created->GetMainFrame()->LoadURL(load_on_created);
   }
   bool DoClose(CefRefPtr<CefBrowser>) override {
     g_log.Add("do-close");
@@ -315,6 +321,7 @@ class TestClient : public CefClient,
   QueryHandler query_handler;
   bool record_resources = false;
   bool handles_close = false;  // DoClose's answer
+  std::string load_on_created;  // loaded from OnAfterCreated, as the shell's handlers do
   CefRefPtr<ResourceHandlerRecorder> resource_handler = new ResourceHandlerRecorder();
   IMPLEMENT_REFCOUNTING(TestClient);
 };
@@ -479,6 +486,18 @@ TEST_F(BrowserTest, LoadUrlReplacesTheContextAndTitleFallsBackToTheUrl) {
   EXPECT_EQ("undefined", Evaluate("typeof fromApp"));
   EXPECT_EQ(frame.get(), client_->browser->GetMainFrame().get());
   EXPECT_EQ(id, client_->browser->GetIdentifier());
+}
+
+TEST_F(BrowserTest, ALoadFromOnAfterCreatedReplacesTheFirstPageBeforeItHasAContext) {
+  client_->load_on_created = "vxtest://site/plain.html";
+  CreateBrowser("vxtest://site/index.html");
+  ASSERT_TRUE(WaitFor("loaded"));
+  EXPECT_TRUE(g_log.Has("load-error -3 vxtest://site/index.html"));
+  std::vector<std::string> contexts;
+  for (const std::string& event : g_log.events())
+    if (event.compare(0, 15, "context-created") == 0) contexts.push_back(event);
+  EXPECT_EQ(std::vector<std::string>{"context-created vxtest://site/plain.html"}, contexts);
+  EXPECT_EQ("undefined", Evaluate("typeof fromApp"));
 }
 
 TEST_F(BrowserTest, AReplacedNavigationIsCancelledAndEndsAborted) {
@@ -853,9 +872,12 @@ TEST_F(BrowserTest, HooksSimulateMenusRegionsFocusAndARendererCrash) {
   EXPECT_EQ(1u, cefstandin::GetLiveBrowsers().size());
   EXPECT_EQ(top_, cefstandin::GetBrowserWindowInfo(client_->browser).parent_window);
   g_log.Clear();
-  EXPECT_EQ(2, cefstandin::SimulateContextMenu(client_->browser, 7, 9,
+  // The page's default items come first; the handler added two.
+  EXPECT_EQ(7, cefstandin::SimulateContextMenu(client_->browser, 7, 9,
                                                CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME));
-  EXPECT_TRUE(g_log.Has("context-menu 7,9 flags 3"));
+  EXPECT_TRUE(g_log.Has("context-menu 7,9 flags 3 items Back,Forward,-,Print...,View Source"));
+  EXPECT_EQ(2, cefstandin::SimulateContextMenu(client_->browser, 1, 2, CM_TYPEFLAG_EDITABLE));
+  EXPECT_TRUE(g_log.Has("context-menu 1,2 flags 32 items "));
   cefstandin::SimulateDraggableRegions(client_->browser,
                                        {CefDraggableRegion(CefRect(0, 0, 640, 30), true)});
   EXPECT_TRUE(g_log.Has("regions 1 first width 640"));
@@ -863,6 +885,14 @@ TEST_F(BrowserTest, HooksSimulateMenusRegionsFocusAndARendererCrash) {
   EXPECT_TRUE(g_log.Has("take-focus next"));
   client_->browser->GetHost()->SetFocus(true);
   EXPECT_TRUE(WaitFor("got-focus"));
+
+  // Editing commands from any thread are recorded; the page has no selection.
+  CefRefPtr<CefFrame> frame = client_->browser->GetMainFrame();
+  frame->Cut();
+  std::thread([frame] { frame->Copy(); }).join();
+  frame->Paste();
+  EXPECT_EQ((std::vector<std::string>{"Cut", "Copy", "Paste"}),
+            cefstandin::GetEditingCommands(client_->browser));
 
   client_->browser->GetMainFrame()->ExecuteJavaScript("console.log('executed ' + (1 + 1))",
                                                       "vxtest://site/x.js", 1);
