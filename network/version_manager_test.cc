@@ -1,5 +1,6 @@
 #include "network/version_manager.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,20 @@ TEST_F(UpdateCheckTest, AvailableEntryThatStartsNothingEndsTheCheck) {
     EXPECT_THAT(recorder.notifications, ElementsAre(kStatus));
     EXPECT_EQ(update.RequestPaths().size(), 2u);  // the check and the probe
   }
+}
+
+TEST(ProcessUpdateCheckScheduleTest, ChecksThroughTheProcessWideManagerAndStopsAtOnce) {
+  UpdateServerForTests update;
+  update.AnswerCheck(200, "{\"type\":\"NO_VERSIONS_RELEASED\",\"analyticsUserId\":\"first\"}");
+  GetUpdateCheckScheduler().Start();
+  ASSERT_TRUE(cefstandin::RunUntil([&] {
+    return PreferenceValueText(g_userPreferenceStore->GetPreferences()["analyticsUserId"]) ==
+           "first";
+  }));
+  const auto stopStarted = std::chrono::steady_clock::now();
+  GetUpdateCheckScheduler().Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopStarted, std::chrono::seconds(5));
+  EXPECT_EQ(update.CheckRequests(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include "platform/device_names.h"
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
 #include "platform/text_utilities.h"
@@ -37,8 +38,9 @@ std::string BundleDownloadPath(bool isReader) {
 
 std::string LaunchBundlePath(bool isReader) {
   const std::string name = PreferenceText(isReader ? "launchReader" : "launchEditor");
-  // The name is joined to the Cache folder: it must stay a file inside it.
-  if (name.empty() || !IsPlainFileName(name)) return "";
+  // The name is joined to the Cache folder: it must stay a file inside it,
+  // and never open a device.
+  if (name.empty() || !IsPlainFileName(name) || IsDeviceName(name)) return "";
   return CacheFilePath(name);
 }
 

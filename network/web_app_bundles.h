@@ -19,8 +19,9 @@ std::string ReleaseNotesPath(bool isReader);
 std::string BundleDownloadPath(bool isReader);
 
 // Cache folder + "/" + the "launchReader" or "launchEditor" preference, or
-// empty when that is empty or is not one plain file name (it holds "/", "\",
-// ":" or is ".."), so the built-in archive serves. Whether the file exists
+// empty when that is empty, is not one plain file name (it holds "/", "\",
+// ":" or is "..") or names a device ("CON.idxar"), so the built-in archive
+// serves. Whether the file exists
 // is not tested.
 std::string LaunchBundlePath(bool isReader);
 // LaunchBundlePath(editor) is not empty and the file is there.

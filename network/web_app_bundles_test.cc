@@ -35,6 +35,8 @@ TEST_F(WebAppBundlesTest, LaunchPathNamesOneFileOfTheCacheFolder) {
       {"C:bundle.idxar", false},
       {"C:\\Windows\\bundle.idxar", false},
       {"\\\\host\\share\\bundle.idxar", false},
+      {"CON.idxar", false},
+      {"nul.a.b.c", false},
   };
   for (const auto& [name, kept] : cases) {
     folder_.SetPreferences({{"launchEditor", name}, {"launchReader", name}});
