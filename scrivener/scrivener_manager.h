@@ -1,0 +1,84 @@
+// The Scrivener manager for web-app editors from 3.2.0 on: the hashed
+// representation, a write-back refused when the project changed on disk
+// since the web application read it, a watcher that reports changes of the
+// project folder, and "sync.log".
+#ifndef VX_SCRIVENER_SCRIVENER_MANAGER_H_
+#define VX_SCRIVENER_SCRIVENER_MANAGER_H_
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "scrivener/scrivener_manager_interface.h"
+
+namespace vexatimeline {
+
+class ScrivenerManager : public ScrivenerManagerInterface {
+ public:
+  // Finds the registered Scrivener and starts watching the folder of the
+  // project's ".scrivx" file. Throws std::system_error when the watcher
+  // cannot be started.
+  explicit ScrivenerManager(const std::string& projectPath);
+  // Stops the watcher at once (it waits on a stop event) and joins it; a
+  // reload callback that is running is waited for.
+  ~ScrivenerManager() override;
+  ScrivenerManager(const ScrivenerManager&) = delete;
+  ScrivenerManager& operator=(const ScrivenerManager&) = delete;
+
+  std::string GetProjectPath() override;
+  bool IsScrivener2() override;
+  std::string ReadProject() override;
+  void UpdateProjectWithRepresentation(const std::string& representation, const std::string& ignoredIds,
+                                       const std::string& narrativeFolderId,
+                                       const std::string& changedContentIds,
+                                       std::function<void(const std::string&)> onComplete,
+                                       std::function<void()> bringToFront,
+                                       std::function<bool(const std::string&, const std::string&)> askRetry,
+                                       std::function<bool(const std::string&, const std::string&)> askYesNo) override;
+  void Log(const std::string& text) override;
+
+  // Called when the project folder changed on disk, 250 ms after the last
+  // change of a burst, on the watcher thread; and on the calling thread after
+  // a write-back refused because the project had changed. Set once, right
+  // after construction.
+  void SetReloadCallback(std::function<void()> callback);
+
+ private:
+  void UpdateUnlockedProject(const std::string& representation, const std::string& ignoredIds,
+                             const std::string& narrativeFolderId, const std::string& changedContentIds,
+                             bool reopenAfter, std::function<void(const std::string&)> onComplete);
+  bool ReopenScrivenerProject();
+  bool RunScrivenerAction(const std::string& action, bool wait);
+  bool FindScrivenerExecutable();
+  void WatchProjectFolder();
+  // The ".scrivx" file's last write in seconds plus 1000; 0 when it cannot
+  // be read (the project moved or vanished).
+  std::uint64_t ProjectFileDate();
+
+  bool _isScrivener2;
+  const std::string _projectPath;
+  std::string _projectFolder;
+  std::wstring _defaultAppPath;
+  std::wstring _lockFileAppPath;
+  std::function<void()> _bringToFront;
+  std::function<void()> _reloadCallback;
+  std::uint32_t _lastSyncModifiedMs;
+  std::string _lastReadHash;
+  bool _stopWatcher = false;
+  // Set by the destructor so that the watcher's wait ends at once.
+  HANDLE _stopEvent = nullptr;
+  std::thread _watcherThread;
+  std::mutex _watcherMutex;
+};
+
+// The "lastReadHash" member of the representation text; empty when the text
+// does not parse or has none.
+std::string ReadLastReadHash(const std::string& text);
+
+}  // namespace vexatimeline
+
+#endif  // VX_SCRIVENER_SCRIVENER_MANAGER_H_

@@ -1,0 +1,102 @@
+// The current manager's folder watcher and its "sync.log".
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "platform/raw_files_for_tests.h"
+#include "platform/scratch_user_data_for_tests.h"
+#include "platform/text_utilities.h"
+#include "scrivener/scrivener_fixture_for_tests.h"
+#include "scrivener/scrivener_manager.h"
+#include "storage/scratch_folder_for_tests.h"
+
+namespace {
+
+using vexatimeline::ScrivenerManager;
+using Clock = std::chrono::steady_clock;
+
+class ScrivenerWatcherTest : public ::testing::Test {
+ protected:
+  ScratchUserDataFileSystem files_;
+  ScratchFolder folder_;
+  ScrivenerPackageBuilder package_ = WriteNovelProject(folder_.Path());
+};
+
+TEST_F(ScrivenerWatcherTest, BurstOfChangesGivesOneReload) {
+  ScrivenerManager manager(package_.BinderFilePath());
+  std::atomic<int> reloads{0};
+  HANDLE reloaded = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  manager.SetReloadCallback([&] {
+    ++reloads;
+    SetEvent(reloaded);
+  });
+  // The watcher sets its notification up when its thread starts; a first
+  // change that it sees tells that it is in place.
+  for (int attempt = 0; attempt < 10 && reloads == 0; ++attempt) {
+    WriteRawFile(package_.PackagePath() + "/ready.txt", std::to_string(attempt));
+    WaitForSingleObject(reloaded, 1000);
+  }
+  ASSERT_GE(reloads.load(), 1) << "the watcher never reported a change";
+  WaitForSingleObject(reloaded, 600);  // a late report of the readiness writes
+  reloads = 0;
+  const std::string burst = package_.PackagePath() + "/burst.txt";
+
+  const auto start = Clock::now();
+  for (int i = 0; i < 10; ++i) {
+    WriteRawFile(burst, std::string(i + 1, 'x'));
+  }
+  const auto lastWrite = Clock::now();
+  ASSERT_LT(lastWrite - start, std::chrono::milliseconds(200));
+  ASSERT_EQ(WaitForSingleObject(reloaded, 3000), WAIT_OBJECT_0);
+  EXPECT_GE(Clock::now() - lastWrite, std::chrono::milliseconds(200)) << "no debounce";
+  // Nothing more follows the one report.
+  EXPECT_EQ(WaitForSingleObject(reloaded, 1000), WAIT_TIMEOUT);
+  EXPECT_EQ(reloads.load(), 1);
+  CloseHandle(reloaded);
+}
+
+TEST_F(ScrivenerWatcherTest, DeletingAnIdleManagerReturnsAtOnce) {
+  auto manager = std::make_unique<ScrivenerManager>(package_.BinderFilePath());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the watcher is in its idle wait
+  const auto start = Clock::now();
+  manager.reset();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(ScrivenerWatcherTest, ProjectWithoutBinderFileIsNotWatchedAndStillDeletes) {
+  const auto start = Clock::now();
+  { ScrivenerManager manager(folder_ / "Missing.scriv"); }
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(ScrivenerWatcherTest, SyncLogLinesShowTheHashPrefix) {
+  ScrivenerManager manager(package_.BinderFilePath());
+  manager.ReadProject();
+  manager.Log("three: abc");
+  const std::string log = ReadRawFile(files_.SharedDataPath("Logs") + "/sync.log");
+  const std::vector<std::string> lines = SplitLines(log);
+  ASSERT_GE(lines.size(), 2u) << log;
+  const std::regex line(R"(^\[\d+\] \d{4}(-\d\d){5}: (.*)$)");
+  std::smatch read;
+  ASSERT_TRUE(std::regex_match(lines[0], read, line)) << lines[0];
+  EXPECT_TRUE(std::regex_match(
+      read[2].str(),
+      std::regex(R"(ScrivenerManager::ReadProject\(\): Read project, updated _lastReadHash = [A-Za-z0-9+/=]{5}, )"
+                 R"(_lastSyncModifiedMs = [1-9]\d*)")))
+      << read[2];
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(^\[\d+\] \d{4}(-\d\d){5}: three: abc$)"))) << lines[1];
+
+  // An unreadable project: no hash at all.
+  ScrivenerManager missing(folder_ / "Missing.scriv");
+  EXPECT_EQ(missing.ReadProject(), "");
+  const std::string last = SplitLines(ReadRawFile(files_.SharedDataPath("Logs") + "/sync.log")).back();
+  EXPECT_NE(last.find("updated _lastReadHash = , _lastSyncModifiedMs = 0"), std::string::npos) << last;
+}
+
+}  // namespace
