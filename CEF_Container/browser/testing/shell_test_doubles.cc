@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "CEF_Container/browser/temp_window_win.h"
+#include "CEF_Container/browser/timeline_window_manager.h"
 #include "CEF_Container/browser/timeline_browser_handler.h"
 #include "CEF_Container/shared/common/command_line_for_tests.h"
 #include "include/cef_task.h"
@@ -117,6 +118,45 @@ void TestRootWindow::OnBrowserWindowDestroyed() {
     DestroyWindow(hwnd_);
   else
     NotifyDestroyedWhenDone();
+}
+
+TestTimelineHandler::TestTimelineHandler(ClientHandler::Delegate* delegate,
+                                         const std::string& startup_url)
+    : ClientHandler(delegate, false, startup_url, true),
+      pending_request_(vexatimeline::TimelineWindowRegistry::Register(this)) {}
+
+TestTimelineHandler::~TestTimelineHandler() {
+  vexatimeline::TimelineWindowRegistry::Unregister(this);
+}
+
+bool TestTimelineHandler::OpenFile(const std::string& path) {
+  opened_files_.push_back(path);
+  document_path_ = path;
+  return true;
+}
+
+void TestTimelineHandler::ShowAlert(const std::string& title, const std::string& message) {
+  alerts_.push_back(title + "|" + message);
+}
+
+bool TestTimelineHandler::PromptSaveBeforeClosing() {
+  vexatimeline::TimelineWindowManager* manager = vexatimeline::TimelineWindowManager::Get();
+  if (manager && window_) {
+    manager->StoreWindowPlacement(window_);
+    manager->SaveWindowPlacement();
+  }
+  return prompt_answer_;
+}
+
+void TestTimelineHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+  ClientHandler::OnAfterCreated(browser);
+  window_ = GetAncestor(browser->GetHost()->GetWindowHandle(), GA_ROOT);
+  browser_id_ = browser->GetIdentifier();
+}
+
+void TestTimelineHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+  vexatimeline::TimelineWindowRegistry::Unregister(this);
+  ClientHandler::OnBeforeClose(browser);
 }
 
 void RecordingHandlerDelegate::CheckThread() {

@@ -5,13 +5,16 @@
 //   refuse a close that is not forced, as a window whose user cancels the
 //   save prompt does;
 // - TestTimelineHandler, the handler of "http" start URLs in place of the
-//   web-application host's timeline controller;
+//   web-application host's timeline controller: it registers as a main
+//   window's controller, keeps the pending request it is handed and records
+//   what the window manager asks of it;
 // - ShellTestEnvironment: a main message loop, a main context and a
 //   root-window manager for one test.
 
 #ifndef CEF_CONTAINER_BROWSER_TESTING_SHELL_TEST_DOUBLES_H_
 #define CEF_CONTAINER_BROWSER_TESTING_SHELL_TEST_DOUBLES_H_
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +24,8 @@
 #include "CEF_Container/browser/main_context_impl.h"
 #include "CEF_Container/browser/root_window.h"
 #include "CEF_Container/browser/root_window_manager.h"
+#include "CEF_Container/browser/timeline_window_controller.h"
+#include "CEF_Container/browser/timeline_window_registry.h"
 #include "CEF_Container/shared/browser/main_message_loop_std.h"
 
 namespace client {
@@ -84,13 +89,46 @@ class TestRootWindow : public RootWindow, public BrowserWindow::Delegate {
 };
 
 // The handler of main windows in tests: the base handler, serving local
-// files as the timeline controller does.
-class TestTimelineHandler : public ClientHandler {
+// files as the timeline controller does, registered from construction to
+// the browser's close. Main thread, except BrowserIdentifier.
+class TestTimelineHandler : public ClientHandler, public vexatimeline::TimelineWindowController {
  public:
-  TestTimelineHandler(ClientHandler::Delegate* delegate, const std::string& startup_url)
-      : ClientHandler(delegate, false, startup_url, true) {}
+  TestTimelineHandler(ClientHandler::Delegate* delegate, const std::string& startup_url);
+  ~TestTimelineHandler() override;
+
+  // TimelineWindowController
+  std::string DocumentPath() const override { return document_path_; }
+  bool HasDocument() const override { return !document_path_.empty(); }
+  HWND WindowHandle() const override { return window_; }
+  int BrowserIdentifier() const override { return browser_id_; }
+  // Takes the path as its document.
+  bool OpenFile(const std::string& path) override;
+  void ShowAlert(const std::string& title, const std::string& message) override;
+  // Stores and saves the window placement through the window manager when
+  // there is one, then answers as set (true unless changed).
+  bool PromptSaveBeforeClosing() override;
+
+  // ClientHandler
+  void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
+  void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+
+  const vexatimeline::PendingOpenRequest& pending_request() const { return pending_request_; }
+  const std::vector<std::string>& opened_files() const { return opened_files_; }
+  // Title and message of each alert, joined by "|".
+  const std::vector<std::string>& alerts() const { return alerts_; }
+  void set_document_path(const std::string& path) { document_path_ = path; }
+  void set_window(HWND window) { window_ = window; }
+  void set_prompt_answer(bool answer) { prompt_answer_ = answer; }
 
  private:
+  vexatimeline::PendingOpenRequest pending_request_;
+  std::string document_path_;
+  HWND window_ = nullptr;
+  std::atomic<int> browser_id_{0};
+  bool prompt_answer_ = true;
+  std::vector<std::string> opened_files_;
+  std::vector<std::string> alerts_;
+
   IMPLEMENT_REFCOUNTING(TestTimelineHandler);
 };
 
