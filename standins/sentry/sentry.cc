@@ -82,16 +82,26 @@ int sentry_init(sentry_options_t* options) {
     ++g_record.init_count;
     g_record.initialized = true;
   }
-  if (options->debug)
+  if (options->debug) {
     std::printf("[sentry] INFO using stand-in client, release %s; nothing is sent\n",
                 options->release.c_str());
+    std::fflush(stdout);
+  }
   delete options;
   return 0;
 }
 
 int sentry_close(void) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  ++g_record.close_count;
-  g_record.initialized = false;
+  bool debug = false;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_record.close_count;
+    debug = g_record.initialized && g_record.debug;
+    g_record.initialized = false;
+  }
+  if (debug) {
+    std::printf("[sentry] INFO sentry_close: client closed\n");
+    std::fflush(stdout);
+  }
   return 0;
 }

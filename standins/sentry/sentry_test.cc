@@ -43,4 +43,17 @@ TEST_F(SentryTest, CloseIsSafeBeforeInitAndTwice) {
   EXPECT_FALSE(record.initialized);
 }
 
+TEST_F(SentryTest, DebugOutputReportsTheClose) {
+  sentry_options_t* options = sentry_options_new();
+  sentry_options_set_debug(options, 1);
+  testing::internal::CaptureStdout();
+  sentry_init(options);
+  sentry_close();
+  sentry_close();
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(output,
+            "[sentry] INFO using stand-in client, release ; nothing is sent\n"
+            "[sentry] INFO sentry_close: client closed\n");
+}
+
 }  // namespace

@@ -87,6 +87,9 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     if (g_runtime)
       return false;
   }
+  // Lets a test see how a program it starts handles a failed start-up.
+  if (GetEnvironmentVariableW(L"CEF_STANDIN_FAIL_INITIALIZE", nullptr, 0) != 0)
+    return false;
   auto* runtime = new cefstandin::Runtime();
   runtime->settings = settings;
   runtime->app = application;
