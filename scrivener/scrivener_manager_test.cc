@@ -21,6 +21,7 @@
 #include "platform/text_utilities.h"
 #include "platform/user_preference_store.h"
 #include "scrivener/legacy_scrivener_manager.h"
+#include "scrivener/scrivener_application.h"
 #include "scrivener/scrivener_fixture_for_tests.h"
 #include "scrivener/scrivener_manager.h"
 #include "storage/scratch_folder_for_tests.h"
@@ -393,5 +394,32 @@ TEST_P(ScrivenerManagerFlowTest, WithoutARegisteredScrivenerNothingIsStarted) {
 INSTANTIATE_TEST_SUITE_P(BothManagers, ScrivenerManagerFlowTest,
                          ::testing::Values(ManagerKind{"Current", true}, ManagerKind{"Legacy", false}),
                          [](const ::testing::TestParamInfo<ManagerKind>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// Scrivener's command line must fit its 1024-unit buffer, terminator
+// included; a longer one is not cut but refused.
+TEST(RunScrivenerActionTest, CommandLineMustFitItsBuffer) {
+  ScratchUserDataFileSystem files;
+  ScratchFolder folder;
+  SetEnvironmentVariableW(L"VX_FAKE_SCRIVENER_RECORD", (folder / L"record.txt").c_str());
+  const std::size_t frame = ScrivenerCommandLine("open", "").size();
+  for (const std::size_t units : {std::size_t{1023}, std::size_t{1024}}) {
+    SCOPED_TRACE(units);
+    const std::string projectPath = "C:/" + std::string(units - frame - 3, 'p');
+    ASSERT_EQ(ScrivenerCommandLine("open", projectPath).size(), units);
+    std::wstring lockFileAppPath;
+    std::vector<std::string> logged;
+    const bool started = RunScrivenerAction("open", true, projectPath, FakeScrivenerPath(), lockFileAppPath,
+                                            [&](const std::string& text) { logged.push_back(text); });
+    EXPECT_EQ(started, units < 1024);
+    EXPECT_EQ(logged.empty(), units < 1024);
+  }
+  const std::vector<std::string> runs = SplitLines(ReadRawFile(folder / "record.txt"));
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs[0].size() - runs[0].find('\t') - 1, 1023u);
+}
 
 }  // namespace
