@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -64,7 +65,7 @@ class FakeController : public ScrivenerSyncHost {
   // The window's boxes are answered here, not shown.
   int RunWithWindow(const std::function<int(HWND)>& body) override {
     ++windowCalls;
-    return windowAnswer ? windowAnswer() : body(nullptr);
+    return windowAnswer ? windowAnswer() : body(window);
   }
   bool EditorVersionAtLeast320() override { return editorAtLeast320; }
 
@@ -87,7 +88,29 @@ class FakeController : public ScrivenerSyncHost {
   std::function<bool(const std::string&, const std::string&)> yesNo;
   std::function<int()> windowAnswer;
   int windowCalls = 0;
+  HWND window = nullptr;
   bool editorAtLeast320 = true;
+};
+
+// A manager whose sync only re-opens Scrivener: bringToFront, then a reply.
+class ReopeningManager : public ScrivenerManagerInterface {
+ public:
+  explicit ReopeningManager(std::string path) : _path(std::move(path)) {}
+  std::string GetProjectPath() override { return _path; }
+  bool IsScrivener2() override { return false; }
+  std::string ReadProject() override { return "{}\n"; }
+  void UpdateProjectWithRepresentation(const std::string&, const std::string&, const std::string&,
+                                       const std::string&, std::function<void(const std::string&)> onComplete,
+                                       std::function<void()> bringToFront,
+                                       std::function<bool(const std::string&, const std::string&)>,
+                                       std::function<bool(const std::string&, const std::string&)>) override {
+    bringToFront();
+    onComplete("{}\n");
+  }
+  void Log(const std::string&) override {}
+
+ private:
+  std::string _path;
 };
 
 // Tells when each manager finished a sync and when it was deleted.
@@ -123,8 +146,11 @@ class RecordingSyncCommands : public ScrivenerSyncCommands {
   RecordingSyncCommands(ScrivenerSyncHost* host, std::vector<std::string>* events)
       : ScrivenerSyncCommands(host), _events(events) {}
 
+  bool reopeningManagers = false;
+
  protected:
   std::shared_ptr<ScrivenerManagerInterface> CreateScrivenerManager(const std::string& path) override {
+    if (reopeningManagers) return std::make_shared<ReopeningManager>(path);
     return std::make_shared<RecordingManager>(ScrivenerSyncCommands::CreateScrivenerManager(path), _events);
   }
 
@@ -338,6 +364,35 @@ TEST_F(ScrivenerSyncCommandsTest, EditorsBefore320GetTheLegacyManager) {
   // Nothing watches the project.
   package_->WriteBinder(novel_fixture::BinderText() + "\n");
   EXPECT_FALSE(SentWithin(1000));
+}
+
+bool IsTopmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+TEST_F(ScrivenerSyncCommandsTest, ReopeningRaisesTheWindowForFiveSecondsOnlyWhenItIsInFront) {
+  const HWND ours = CreateWindowExW(0, L"STATIC", L"timeline", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                                    nullptr, nullptr, nullptr);
+  const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 50, 50, 200, 200, nullptr,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_TRUE(ours && other);
+  controller_.window = ours;
+  commands_->reopeningManagers = true;
+  commands_->HandlePushSyncConfigMessage(SyncConfig(true, PathA()));
+
+  SetForegroundWindow(other);
+  ASSERT_EQ(GetForegroundWindow(), other);
+  commands_->HandleUpdateExternalSyncMessage(ExternalSync("{}"));
+  EXPECT_FALSE(IsTopmost(ours));
+
+  SetForegroundWindow(ours);
+  ASSERT_EQ(GetForegroundWindow(), ours);
+  commands_->HandleUpdateExternalSyncMessage(ExternalSync("{}"));
+  EXPECT_TRUE(IsTopmost(ours));
+  EXPECT_EQ(controller_.Names(), std::vector<std::string>({kSyncData, kUpdateResult, kUpdateResult}));
+  const auto raised = std::chrono::steady_clock::now();
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return !IsTopmost(ours); }, 8000));
+  EXPECT_GE(std::chrono::steady_clock::now() - raised, std::chrono::milliseconds(4500));
+  DestroyWindow(other);
+  DestroyWindow(ours);
 }
 
 class SyncInsideAQuestionTest : public ScrivenerSyncCommandsTest {
