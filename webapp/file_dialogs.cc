@@ -48,19 +48,22 @@ class ScopedComApartment {
 std::wstring RunItemDialog(const ItemDialogRequest& request) {
   ScopedComApartment com;
   ComRef<IFileDialog> dialog;
+  void** created_dialog = reinterpret_cast<void**>(dialog.Receive());
   const HRESULT created =
       request.save ? CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_ALL,
-                                      IID_IFileSaveDialog, reinterpret_cast<void**>(dialog.Receive()))
+                                      IID_IFileSaveDialog, created_dialog)
                    : CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_ALL,
-                                      IID_IFileOpenDialog, reinterpret_cast<void**>(dialog.Receive()));
+                                      IID_IFileOpenDialog, created_dialog);
   if (FAILED(created)) return std::wstring();
 
   if (!request.file_types.empty()) {
     std::vector<COMDLG_FILTERSPEC> specs;
-    for (const auto& type : request.file_types) specs.push_back({type.first.c_str(), type.second.c_str()});
+    for (const auto& type : request.file_types)
+      specs.push_back({type.first.c_str(), type.second.c_str()});
     dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
   }
-  if (!request.default_extension.empty()) dialog->SetDefaultExtension(request.default_extension.c_str());
+  if (!request.default_extension.empty())
+    dialog->SetDefaultExtension(request.default_extension.c_str());
 
   ComRef<IShellItem> item;
   if (FAILED(dialog->Show(request.owner)) || FAILED(dialog->GetResult(item.Receive())))
@@ -115,8 +118,9 @@ std::string ShowClassicDialog(bool save, HWND owner, const std::vector<FileFilte
 
 std::string ShowFileDialog(bool save, HWND owner, const std::vector<FileFilter>& filters,
                            const std::wstring& classic_filters) {
-  const std::string path = IsPreVistaWindows() ? ShowClassicDialog(save, owner, filters, classic_filters)
-                                               : ShowItemDialog(save, owner, filters);
+  const std::string path = IsPreVistaWindows()
+                               ? ShowClassicDialog(save, owner, filters, classic_filters)
+                               : ShowItemDialog(save, owner, filters);
   return NormalizeSlashes(path);
 }
 

@@ -68,7 +68,8 @@ TEST(FileDialogsTest, SaveDialogDefaultExtensionIsTheFirstFiltersFirstExtension)
 
 TEST(FileDialogsTest, ClassicFilterTextEndsEachTextAndTheListWithNul) {
   const std::wstring expected(L"Timeline Standard Format\0*.tsf\0All Files\0*.*\0\0", 46);
-  EXPECT_EQ(expected, ClassicFilterText({{"Timeline Standard Format", "*.tsf"}, {"All Files", "*.*"}}));
+  EXPECT_EQ(expected,
+            ClassicFilterText({{"Timeline Standard Format", "*.tsf"}, {"All Files", "*.*"}}));
   EXPECT_EQ(std::wstring(1, L'\0'), ClassicFilterText({}));
 }
 
