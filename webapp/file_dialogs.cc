@@ -82,9 +82,9 @@ ItemDialogCall& CurrentItemDialogCall() {
 
 // The extension SetDefaultExtension wants ("vexa", not "*.vexa"): the one
 // of the first filter's first wildcard, none when that names no single type.
-std::wstring DefaultExtension(const std::vector<FileFilter>& filters) {
+std::wstring DefaultExtension(const FileFilters& filters) {
   if (filters.empty()) return std::wstring();
-  const std::string& pattern = filters.front().pattern;
+  const std::string& pattern = filters.front().second;
   const std::string first = pattern.substr(0, pattern.find(';'));
   const std::string extension = PathExtension(first);
   if (extension.empty() || extension.find_first_of("*?") != std::string::npos)
@@ -92,15 +92,15 @@ std::wstring DefaultExtension(const std::vector<FileFilter>& filters) {
   return Utf8ToWide(extension);
 }
 
-std::string ShowItemDialog(bool save, HWND owner, const std::vector<FileFilter>& filters) {
+std::string ShowItemDialog(bool save, HWND owner, const FileFilters& filters) {
   ItemDialogRequest request{save, owner, {}, {}};
-  for (const FileFilter& filter : filters)
-    request.file_types.emplace_back(Utf8ToWide(filter.description), Utf8ToWide(filter.pattern));
+  for (const auto& filter : filters)
+    request.file_types.emplace_back(Utf8ToWide(filter.first), Utf8ToWide(filter.second));
   if (save) request.default_extension = DefaultExtension(filters);
   return WideToUtf8(CurrentItemDialogCall()(request));
 }
 
-std::string ShowClassicDialog(bool save, HWND owner, const std::vector<FileFilter>& filters,
+std::string ShowClassicDialog(bool save, HWND owner, const FileFilters& filters,
                               const std::wstring& classic_filters) {
   wchar_t file[520] = {};
   OPENFILENAMEW dialog = {};
@@ -116,7 +116,7 @@ std::string ShowClassicDialog(bool save, HWND owner, const std::vector<FileFilte
   return save ? AppendFilterExtension(path, filters, dialog.nFilterIndex) : path;
 }
 
-std::string ShowFileDialog(bool save, HWND owner, const std::vector<FileFilter>& filters,
+std::string ShowFileDialog(bool save, HWND owner, const FileFilters& filters,
                            const std::wstring& classic_filters) {
   const std::string path = IsPreVistaWindows()
                                ? ShowClassicDialog(save, owner, filters, classic_filters)
@@ -133,34 +133,34 @@ bool IsPreVistaWindows() {
   return GetVersionExW(&version) && version.dwMajorVersion < 6;
 }
 
-std::wstring ClassicFilterText(const std::vector<FileFilter>& filters) {
+std::wstring ClassicFilterText(const FileFilters& filters) {
   std::wstring text;
-  for (const FileFilter& filter : filters) {
-    text += Utf8ToWide(filter.description);
+  for (const auto& filter : filters) {
+    text += Utf8ToWide(filter.first);
     text.push_back(L'\0');
-    text += Utf8ToWide(filter.pattern);
+    text += Utf8ToWide(filter.second);
     text.push_back(L'\0');
   }
   text.push_back(L'\0');
   return text;
 }
 
-std::string ShowOpenFileDialog(HWND owner, const std::vector<FileFilter>& filters,
+std::string ShowOpenFileDialog(HWND owner, const FileFilters& filters,
                                const std::wstring& classic_filters) {
   return ShowFileDialog(false, owner, filters, classic_filters);
 }
 
-std::string ShowSaveFileDialog(HWND owner, const std::vector<FileFilter>& filters,
+std::string ShowSaveFileDialog(HWND owner, const FileFilters& filters,
                                const std::wstring& classic_filters) {
   return ShowFileDialog(true, owner, filters, classic_filters);
 }
 
-std::string AppendFilterExtension(const std::string& path, const std::vector<FileFilter>& filters,
+std::string AppendFilterExtension(const std::string& path, const FileFilters& filters,
                                   DWORD filter_index) {
   if (!PathExtension(PathFileName(path)).empty()) return path;
   const size_t index = filter_index == 0 ? 0 : filter_index - 1;
   if (index >= filters.size()) return path;
-  const std::string extension = PathExtension(filters[index].pattern);
+  const std::string extension = PathExtension(filters[index].second);
   if (extension.empty() || extension == "*") return path;
   return path + "." + extension;
 }

@@ -18,30 +18,28 @@
 
 namespace vexatimeline {
 
-// One entry of a dialog's file-type list, UTF-8: ("Vexa Timeline",
-// "*.vexa;*.vexazip"). A pattern may hold several wildcards separated by ";".
-struct FileFilter {
-  std::string description;
-  std::string pattern;
-};
+// A dialog's file-type list: (description, pattern) pairs in order, UTF-8,
+// such as ("Vexa Timeline", "*.vexa;*.vexazip"). A pattern may hold several
+// wildcards separated by ";".
+using FileFilters = std::vector<std::pair<std::string, std::string>>;
 
 // True when the system's major version is below 6 (before Windows Vista).
 bool IsPreVistaWindows();
 
 // The same list in the older dialogs' form: UTF-16, description and pattern
 // of each entry each ended by a NUL, the whole ended by one more NUL.
-std::wstring ClassicFilterText(const std::vector<FileFilter>& filters);
+std::wstring ClassicFilterText(const FileFilters& filters);
 
 // The chosen path, UTF-8 with "/" separators, or empty when nothing was
 // chosen (cancelled, or the dialog failed). The item dialogs use `filters`
 // and keep the system's default options, folder and file name; the older
 // dialogs use `classic_filters`, with the first entry selected.
-std::string ShowOpenFileDialog(HWND owner, const std::vector<FileFilter>& filters,
+std::string ShowOpenFileDialog(HWND owner, const FileFilters& filters,
                                const std::wstring& classic_filters);
 // As ShowOpenFileDialog. The item dialog adds the first filter's extension
 // to a name typed without one; the older dialog adds the chosen filter's
 // (see AppendFilterExtension) and asks before overwriting a file.
-std::string ShowSaveFileDialog(HWND owner, const std::vector<FileFilter>& filters,
+std::string ShowSaveFileDialog(HWND owner, const FileFilters& filters,
                                const std::wstring& classic_filters);
 
 // The older save dialog's rule for a name typed without an extension: when
@@ -49,7 +47,7 @@ std::string ShowSaveFileDialog(HWND owner, const std::vector<FileFilter>& filter
 // extension of the chosen filter's pattern (the text after its last ".") are
 // appended, unless that extension is empty or "*". `filter_index` counts
 // from 1, as OPENFILENAMEW's does; 0 means the first filter.
-std::string AppendFilterExtension(const std::string& path, const std::vector<FileFilter>& filters,
+std::string AppendFilterExtension(const std::string& path, const FileFilters& filters,
                                   DWORD filter_index);
 
 // What an item dialog is given: the file types for SetFileTypes, in order,

@@ -12,7 +12,7 @@ namespace {
 
 using FileTypes = std::vector<std::pair<std::wstring, std::wstring>>;
 
-const std::vector<FileFilter> kDocuments = {
+const FileFilters kDocuments = {
     {"Vexa Timeline", "*.vexa;*.vexazip;*.vexa2;*.vexaxml;*.tsf"},
     {"Timeline Standard Format", "*.tsf"},
 };
@@ -45,7 +45,7 @@ TEST(FileDialogsTest, PathsComeBackAsUtf8AndCancelledDialogsAsEmptyText) {
 
 TEST(FileDialogsTest, SaveDialogDefaultExtensionIsTheFirstFiltersFirstExtension) {
   struct Case {
-    std::vector<FileFilter> filters;
+    FileFilters filters;
     const wchar_t* extension;
   };
   const Case cases[] = {
@@ -62,7 +62,7 @@ TEST(FileDialogsTest, SaveDialogDefaultExtensionIsTheFirstFiltersFirstExtension)
     ASSERT_EQ(1u, dialogs.Requests().size());
     EXPECT_TRUE(dialogs.Requests()[0].save);
     EXPECT_EQ(c.extension, dialogs.Requests()[0].default_extension)
-        << (c.filters.empty() ? "no filters" : c.filters[0].pattern);
+        << (c.filters.empty() ? "no filters" : c.filters[0].second);
   }
 }
 
@@ -74,7 +74,7 @@ TEST(FileDialogsTest, ClassicFilterTextEndsEachTextAndTheListWithNul) {
 }
 
 TEST(FileDialogsTest, OlderSaveDialogAppendsTheChosenFiltersExtensionToABareFileName) {
-  const std::vector<FileFilter> filters = {
+  const FileFilters filters = {
       {"Timeline Standard Format", "*.tsf"},
       {"All Files", "*.*"},
       {"Pictures", "*.jpg;*.png"},
