@@ -15,6 +15,11 @@ namespace vexatimeline {
 CefRefPtr<client::ClientHandler> CreateTimelineBrowserHandler(
     client::ClientHandler::Delegate* delegate, const std::string& startup_url);
 
+// Registers the web-application host's scheme-handler factories ("local",
+// "relative", and "http" for the hosts "editor" and "reader"). Called once,
+// right after CEF's initialisation; defined with the controller.
+void RegisterSchemeHandlerFactories();
+
 }  // namespace vexatimeline
 
 #endif  // CEF_CONTAINER_BROWSER_TIMELINE_BROWSER_HANDLER_H_
