@@ -1,5 +1,6 @@
 // A browser extension loaded into a request context. The stand-in loads
-// none, so objects of this type come only from tests.
+// none, so objects of this type come only from tests
+// (testing/extension_test_hooks.h).
 
 #ifndef CEF_INCLUDE_CEF_EXTENSION_H_
 #define CEF_INCLUDE_CEF_EXTENSION_H_

@@ -1,5 +1,5 @@
 // Events of extensions loaded with CefRequestContext::LoadExtension, on the
-// UI thread. The stand-in loads no extension, so none of these is raised.
+// UI thread. The stand-in loads no extension: every load fails.
 
 #ifndef CEF_INCLUDE_CEF_EXTENSION_HANDLER_H_
 #define CEF_INCLUDE_CEF_EXTENSION_HANDLER_H_

@@ -23,4 +23,11 @@ CefString CefURIEncode(const CefString& text, bool use_plus);
 CefRefPtr<CefValue> CefParseJSON(const CefString& json_string,
                                  cef_json_parser_options_t options);
 
+// As CefParseJSON; on failure also a code (JSON_SYNTAX_ERROR for any text
+// that is not JSON) and a message naming the line and column.
+CefRefPtr<CefValue> CefParseJSONAndReturnError(const CefString& json_string,
+                                               cef_json_parser_options_t options,
+                                               cef_json_parser_error_t& error_code_out,
+                                               CefString& error_msg_out);
+
 #endif  // CEF_INCLUDE_CEF_PARSER_H_

@@ -79,8 +79,9 @@ class CefRequestContext : public virtual CefBaseRefCounted {
   virtual bool IsGlobal() = 0;
   virtual CefRefPtr<CefRequestContextHandler> GetHandler() = 0;
   virtual CefString GetCachePath() = 0;
-  // The stand-in loads no extensions: the call does nothing and `handler`
-  // hears nothing.
+  // The stand-in loads no extensions: the call is recorded for tests and
+  // `handler` hears OnExtensionLoadFailed(ERR_NOT_IMPLEMENTED) on the UI
+  // thread.
   virtual void LoadExtension(const CefString& root_directory,
                              CefRefPtr<CefDictionaryValue> manifest,
                              CefRefPtr<CefExtensionHandler> handler) = 0;

@@ -55,10 +55,8 @@ CefRefPtr<CefValue> Convert(const Json::Value& json) {
   return value;
 }
 
-}  // namespace
-
-CefRefPtr<CefValue> CefParseJSON(const CefString& json_string,
-                                 cef_json_parser_options_t options) {
+CefRefPtr<CefValue> Parse(const CefString& json_string, cef_json_parser_options_t options,
+                          std::string* errors) {
   Json::CharReaderBuilder builder;
   Json::CharReaderBuilder::strictMode(&builder.settings_);
   builder.settings_["allowTrailingCommas"] =
@@ -70,8 +68,42 @@ CefRefPtr<CefValue> CefParseJSON(const CefString& json_string,
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   const std::string text = json_string.ToString();
   Json::Value root;
-  std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors))
+  if (!reader->parse(text.data(), text.data() + text.size(), &root, errors))
     return nullptr;
   return Convert(root);
+}
+
+}  // namespace
+
+CefRefPtr<CefValue> CefParseJSON(const CefString& json_string,
+                                 cef_json_parser_options_t options) {
+  std::string errors;
+  return Parse(json_string, options, &errors);
+}
+
+CefRefPtr<CefValue> CefParseJSONAndReturnError(const CefString& json_string,
+                                               cef_json_parser_options_t options,
+                                               cef_json_parser_error_t& error_code_out,
+                                               CefString& error_msg_out) {
+  std::string errors;
+  CefRefPtr<CefValue> value = Parse(json_string, options, &errors);
+  if (value) {
+    error_code_out = JSON_NO_ERROR;
+    error_msg_out.clear();
+    return value;
+  }
+  // jsoncpp's first report, "* Line 1, Column 2\n  Syntax error: ...", on one line.
+  std::string message = errors.substr(0, errors.find("\n*", 1));
+  if (message.compare(0, 2, "* ") == 0) message.erase(0, 2);
+  std::string one_line;
+  for (char c : message) {
+    const bool space = c == '\n' || c == ' ';
+    if (!space) one_line += c;
+    else if (!one_line.empty() && one_line.back() != ' ') one_line += ' ';
+  }
+  while (!one_line.empty() && one_line.back() == ' ') one_line.pop_back();
+  message = one_line.empty() ? std::string("Syntax error.") : one_line;
+  error_code_out = JSON_SYNTAX_ERROR;
+  error_msg_out = message;
+  return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "include/cef_extension_handler.h"
 #include "include/cef_task.h"
 #include "include/cef_values.h"
+#include "standins/cef/src/extension_loads.h"
 #include "standins/cef/src/function_task.h"
 
 namespace {
@@ -32,8 +33,12 @@ class RequestContextImpl : public CefRequestContext {
   bool IsGlobal() override { return global_; }
   CefRefPtr<CefRequestContextHandler> GetHandler() override { return handler_; }
   CefString GetCachePath() override { return storage_->cache_path; }
-  void LoadExtension(const CefString&, CefRefPtr<CefDictionaryValue>,
-                     CefRefPtr<CefExtensionHandler>) override {}
+  void LoadExtension(const CefString& root_directory, CefRefPtr<CefDictionaryValue> manifest,
+                     CefRefPtr<CefExtensionHandler> handler) override {
+    cefstandin::RecordExtensionLoad({this, root_directory.ToString(), manifest});
+    if (!handler) return;
+    cefstandin::PostFunction(TID_UI, [handler] { handler->OnExtensionLoadFailed(ERR_NOT_IMPLEMENTED); });
+  }
   std::shared_ptr<Storage> storage() const { return storage_; }
 
   // CEF tells the handler once the context is ready, on the UI thread.

@@ -177,4 +177,19 @@ TEST(ParseJsonTest, BadTextGivesNull) {
   EXPECT_EQ(scalar->GetInt(), 42);
 }
 
+TEST(ParseJsonTest, BadTextGivesAnErrorWithItsPlace) {
+  cef_json_parser_error_t code = JSON_NO_ERROR;
+  CefString message;
+  EXPECT_FALSE(CefParseJSONAndReturnError("{\"a\":\n }", JSON_PARSER_RFC, code, message));
+  EXPECT_EQ(code, JSON_SYNTAX_ERROR);
+  EXPECT_EQ(message.ToString().find("Line 2, Column 2"), 0u) << message.ToString();
+  EXPECT_EQ(message.ToString().find('\n'), std::string::npos);
+
+  CefRefPtr<CefValue> value =
+      CefParseJSONAndReturnError("{\"a\": 1}", JSON_PARSER_RFC, code, message);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(code, JSON_NO_ERROR);
+  EXPECT_TRUE(message.empty());
+}
+
 }  // namespace
