@@ -1,12 +1,12 @@
 #include "CEF_Container/browser/client_handler.h"
 
-#include "CEF_Container/browser/extension_util.h"
 #include "CEF_Container/browser/main_context.h"
 #include "CEF_Container/browser/prompt_handler.h"
 #include "CEF_Container/browser/resource_setup.h"
 #include "CEF_Container/browser/root_window.h"
 #include "CEF_Container/browser/root_window_manager.h"
 #include "CEF_Container/renderer/client_renderer.h"
+#include "CEF_Container/shared/browser/extension_util.h"
 #include "CEF_Container/shared/browser/main_message_loop.h"
 #include "include/base/cef_bind.h"
 #include "include/cef_command_line.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "CEF_Container/browser/extension_util.h"
 #include "CEF_Container/browser/main_context.h"
 #include "CEF_Container/browser/root_window_manager.h"
+#include "CEF_Container/shared/browser/extension_util.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_command_line.h"
 #include "include/wrapper/cef_helpers.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "CEF_Container/browser/client_request_context_handler.h"
-#include "CEF_Container/browser/extension_util.h"
 #include "CEF_Container/browser/main_context.h"
+#include "CEF_Container/shared/browser/extension_util.h"
 #include "CEF_Container/shared/browser/main_message_loop.h"
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
