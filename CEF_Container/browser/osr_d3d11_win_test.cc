@@ -237,7 +237,7 @@ TEST_F(D3D11FrameTest, LayersDrawTheirTextureWhereBoundsAndFlipPutIt) {
   PresentFrame(*composition, 0.0f, 0.0f, 0.0f);
 
   // Texel centres fall on a quarter and three quarters of each quad.
-  ASSERT_TRUE(window_->WaitForPixel(125, 125, kRed));
+  ASSERT_TRUE(window_->WaitForPixel(125, 125, kRed)) << std::hex << window_->Pixel(125, 125);
   EXPECT_PRED2(NearColor, kGreen, window_->Pixel(175, 125));
   EXPECT_PRED2(NearColor, kBlue, window_->Pixel(125, 175));
   EXPECT_PRED2(NearColor, kWhite, window_->Pixel(175, 175));

@@ -204,6 +204,21 @@ TEST_F(OsrRenderHandlerWinGLTest, ViewFrameShowsAsPainted) {
   EXPECT_PRED2(NearColor, kGreen, window_->Pixel(150, 50));
 }
 
+TEST_F(OsrRenderHandlerWinGLTest, RotationIsDrawnByTheNextTimedFrame) {
+  MakeHandler(0xFFFFFFFF, false);
+  Paint(Quadrants(), CefRect(0, 0, 200, 200));
+  ASSERT_TRUE(window_->WaitForPixel(50, 50, kRed));
+  // Half a turn about the horizontal axis: the page upside down.
+  handler_->SetRotation(180.0f, 0.0f);
+  ASSERT_TRUE(window_->WaitForPixel(50, 50, kBlue));
+  EXPECT_PRED2(NearColor, kRed, window_->Pixel(50, 150));
+  EXPECT_PRED2(NearColor, kWhite, window_->Pixel(150, 50));
+  // Half a turn about the vertical axis as well: left and right swap.
+  handler_->AdjustRotation(0.0f, -180.0f);
+  ASSERT_TRUE(window_->WaitForPixel(50, 50, kWhite));
+  EXPECT_PRED2(NearColor, kGreen, window_->Pixel(50, 150));
+}
+
 TEST_F(OsrRenderHandlerWinGLTest, TransparentPageShowsTheGradient) {
   MakeHandler(0x00FFFFFF, false);
   Paint(Frame(200, 200, 0x00000000), CefRect(0, 0, 200, 200));

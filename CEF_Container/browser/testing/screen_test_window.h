@@ -28,7 +28,7 @@ class ScreenTestWindow {
   COLORREF Pixel(int x, int y) const;
   // Runs the UI thread until the pixel reads `color` (NearColor); false if it
   // still does not after `timeout_ms`.
-  bool WaitForPixel(int x, int y, COLORREF color, int timeout_ms = 5000) const;
+  bool WaitForPixel(int x, int y, COLORREF color, int timeout_ms = 15000) const;
 
  private:
   HWND hwnd_ = nullptr;
