@@ -4,7 +4,6 @@
 
 #include "CEF_Container/browser/temp_window_win.h"
 #include "CEF_Container/browser/timeline_window_manager.h"
-#include "CEF_Container/browser/timeline_browser_handler.h"
 #include "CEF_Container/shared/common/command_line_for_tests.h"
 #include "include/cef_task.h"
 #include "standins/cef/testing/browser_test_hooks.h"
@@ -229,12 +228,3 @@ ShellTestEnvironment::ShellTestEnvironment()
 ShellTestEnvironment::~ShellTestEnvironment() = default;
 
 }  // namespace client
-
-namespace vexatimeline {
-
-CefRefPtr<client::ClientHandler> CreateTimelineBrowserHandler(
-    client::ClientHandler::Delegate* delegate, const std::string& startup_url) {
-  return new client::TestTimelineHandler(delegate, startup_url);
-}
-
-}  // namespace vexatimeline
