@@ -6,6 +6,7 @@
 
 #include "include/cef_jsdialog_handler.h"
 #include "standins/cef/src/function_task.h"
+#include "standins/cef/src/header_names.h"
 #include "standins/cef/src/page_document.h"
 #include "standins/cef/src/resource_loader.h"
 
@@ -89,9 +90,15 @@ void RunHttpRequest(CefRefPtr<BrowserImpl> browser, const command::HttpRequest& 
     reply.body = result.body;
     CefResponse::HeaderMap headers;
     result.response->GetHeaderMap(headers);
+    bool has_content_type = false;
     for (const auto& header : headers) {
       reply.raw_headers += header.first.ToString() + ": " + header.second.ToString() + "\r\n";
+      has_content_type |= SameHeaderName(header.first, "Content-Type");
     }
+    // As a browser does, the page sees the handler's MIME type as the type.
+    const std::string mime_type = result.response->GetMimeType().ToString();
+    if (!has_content_type && !mime_type.empty())
+      reply.raw_headers += "Content-Type: " + mime_type + "\r\n";
     PostFunction(TID_UI, [browser, reply, load] {
       browser->RemovePageLoad(*load);
       browser->SendToRenderer(reply);
