@@ -1,0 +1,115 @@
+#include "webapp/embedded_resource_handler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "include/cef_task.h"
+#include "include/wrapper/cef_helpers.h"
+#include "webapp/timeline_controller.h"
+
+namespace vexatimeline {
+
+namespace {
+
+// IO thread: hands the bytes back to the handler.
+class DeliverAttachmentTask : public CefTask {
+ public:
+  DeliverAttachmentTask(CefRefPtr<EmbeddedResourceHandler> handler, IndexedArchiveData data,
+                        CefRefPtr<CefCallback> callback)
+      : _handler(handler), _data(std::move(data)), _callback(callback) {}
+  void Execute() override { _handler->OnDataRead(_data, _callback); }
+
+ private:
+  CefRefPtr<EmbeddedResourceHandler> _handler;
+  IndexedArchiveData _data;
+  CefRefPtr<CefCallback> _callback;
+  IMPLEMENT_REFCOUNTING(DeliverAttachmentTask);
+};
+
+// UI thread: reads the attachment from the window's document.
+class ReadAttachmentTask : public CefTask {
+ public:
+  ReadAttachmentTask(CefRefPtr<TimelineController> controller, std::string url,
+                     CefRefPtr<EmbeddedResourceHandler> handler, CefRefPtr<CefCallback> callback)
+      : _controller(controller), _url(std::move(url)), _handler(handler), _callback(callback) {}
+  void Execute() override {
+    IndexedArchiveData data = _controller->ReadEmbeddedResource(_url);
+    CefPostTask(TID_IO, new DeliverAttachmentTask(_handler, std::move(data), _callback));
+  }
+
+ private:
+  CefRefPtr<TimelineController> _controller;
+  const std::string _url;
+  CefRefPtr<EmbeddedResourceHandler> _handler;
+  CefRefPtr<CefCallback> _callback;
+  IMPLEMENT_REFCOUNTING(ReadAttachmentTask);
+};
+
+}  // namespace
+
+std::string AttachmentMimeType(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  if (extension == "png") return "image/png";
+  if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
+  if (extension == "tiff") return "image/tiff";
+  if (extension == "bmp") return "image/bmp";
+  if (extension == "gif") return "image/gif";
+  return "text";
+}
+
+EmbeddedResourceHandler::EmbeddedResourceHandler(CefRefPtr<TimelineController> controller,
+                                                 const std::string& url)
+    : _controller(controller), _url(url) {}
+
+bool EmbeddedResourceHandler::ProcessRequest(CefRefPtr<CefRequest> /*request*/,
+                                             CefRefPtr<CefCallback> callback) {
+  CEF_REQUIRE_IO_THREAD();
+  CefRefPtr<TimelineController> controller = _controller;
+  _controller = nullptr;
+  return CefPostTask(TID_UI, new ReadAttachmentTask(controller, _url, this, callback));
+}
+
+void EmbeddedResourceHandler::OnDataRead(const IndexedArchiveData& data,
+                                         CefRefPtr<CefCallback> callback) {
+  CEF_REQUIRE_IO_THREAD();
+  if (_cancelled) return;
+  _data = data;
+  callback->Continue();
+}
+
+void EmbeddedResourceHandler::GetResponseHeaders(CefRefPtr<CefResponse> response,
+                                                 int64& response_length,
+                                                 CefString& /*redirectUrl*/) {
+  CEF_REQUIRE_IO_THREAD();
+  if (!_data.Bytes() || _data.Empty()) {
+    response->SetStatus(404);
+    response->SetStatusText("Not Found");
+    response->SetMimeType("text");
+    response_length = 0;
+    return;
+  }
+  response->SetStatus(200);
+  response->SetStatusText("OK");
+  response->SetMimeType(AttachmentMimeType(_data.name));
+  response_length = static_cast<int64>(_data.size);
+}
+
+bool EmbeddedResourceHandler::ReadResponse(void* data_out, int bytes_to_read, int& bytes_read,
+                                           CefRefPtr<CefCallback> /*callback*/) {
+  CEF_REQUIRE_IO_THREAD();
+  bytes_read = 0;
+  if (_offset >= _data.size || bytes_to_read <= 0) return false;
+  const uint64_t count = std::min<uint64_t>(_data.size - _offset, bytes_to_read);
+  memcpy(data_out, _data.Bytes() + _offset, static_cast<size_t>(count));
+  _offset += count;
+  bytes_read = static_cast<int>(count);
+  return true;
+}
+
+void EmbeddedResourceHandler::Cancel() {
+  CEF_REQUIRE_IO_THREAD();
+  _cancelled = true;
+}
+
+}  // namespace vexatimeline

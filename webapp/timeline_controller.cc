@@ -1,0 +1,148 @@
+#include "webapp/timeline_controller.h"
+
+#include <iostream>
+
+#include "CEF_Container/browser/document_windows.h"
+#include "CEF_Container/browser/resource_setup.h"
+#include "CEF_Container/browser/timeline_browser_handler.h"
+#include "CEF_Container/browser/timeline_window_registry.h"
+#include "platform/encoding_utilities.h"
+#include "platform/file_system_delegate.h"
+#include "platform/identifiers.h"
+#include "platform/recent_files_list.h"
+#include "platform/text_utilities.h"
+#include "platform/user_preference_store.h"
+#include "storage/indexed_archive.h"
+#include "webapp/analytics_client_id.h"
+#include "webapp/message_boxes.h"
+#include "webapp/notification_delegate.h"
+#include "webapp/timeline_browser_handler_win.h"
+
+namespace vexatimeline {
+
+const char kAnalyticsUserIdKey[] = "analyticsUserId";
+const char kDocumentExtension[] = "vexa";
+const char kZippedDocumentExtension[] = "vexazip";
+const char kTsfExtension[] = "tsf";
+
+namespace {
+
+bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+// `path` up to its last separator; all of it when it has none.
+std::string FolderPart(const std::string& path) {
+  const size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? path : path.substr(0, separator);
+}
+
+}  // namespace
+
+// Here rather than beside the handler: the shell reaches the controller only
+// through this function, so whatever links the controller links it too.
+CefRefPtr<client::ClientHandler> CreateTimelineBrowserHandler(
+    client::ClientHandler::Delegate* delegate, const std::string& startup_url) {
+  return new TimelineBrowserHandlerWin(delegate, startup_url);
+}
+
+TimelineController::TimelineController(client::ClientHandler::Delegate* delegate,
+                                       const std::string& startup_url)
+    : client::ClientHandler(delegate, false, startup_url, true) {
+  const PendingOpenRequest pending = TimelineWindowRegistry::Register(this);
+  _pendingOpenPath = pending.documentPath;
+  _pendingDocumentPath = pending.lastSavedPath;
+  _previousAutosaveId = pending.displayName;
+
+  AddWebViewLoadCompleteCallback(
+      [] { std::cout << "Initializing Vexa Timeline application" << std::endl; });
+  _observerId = GenerateUuidString();
+  _document.reset(new TimelineDocument(WorkingCopyFolder()));
+  _analyticsClientId = ReadAnalyticsClientId();
+
+  // A new web-app bundle was applied: every window shows it.
+  g_notificationDelegate->AddObserver(JAVASCRIPT_UPDATED_NOTIFICATION, _observerId,
+                                      [this](const NotificationObject&) { LoadWebApp(true); });
+  std::cout << "appStart" << std::endl;
+}
+
+TimelineController::~TimelineController() { Close(); }
+
+void TimelineController::Close() {
+  if (_closed) return;
+  _closed = true;
+  TimelineWindowRegistry::Unregister(this);
+  g_userPreferenceStore->m_preferenceObservers.erase(_observerId);
+  g_userPreferenceStore->m_tutorialObservers.erase(_observerId);
+  g_recentFilesList->m_observers.erase(_observerId);
+  g_notificationDelegate->RemoveObserver(_observerId);
+  g_fileSystem->RemoveDirectoryRecursively(_document->Folder());
+  if (_autosaveTimerStarted) KillTimer(_windowHandle, _autosaveTimerId);
+}
+
+void TimelineController::LoadWebApp(bool force) {
+  CefRefPtr<CefBrowser> browser = GetBrowser();
+  if (!browser) return;
+  const std::string url = GetWebAppStartUrl(_readOnly);
+  CefRefPtr<CefFrame> frame = browser->GetMainFrame();
+  if (!force && frame->GetURL().ToString() == url) return;
+  _webAppInitialized = false;
+  frame->LoadURL(url);
+}
+
+std::string TimelineController::WorkingCopyFolder() {
+  return g_fileSystem->CachePath("OpenDocuments/" + _observerId);
+}
+
+std::string TimelineController::PrintCacheFolder() {
+  return g_fileSystem->CachePath("OpenDocuments/" + _observerId + "/PrintCache");
+}
+
+IndexedArchiveData TimelineController::ReadEmbeddedResource(const std::string& url) {
+  if (StartsWithIgnoringCase(url, "vexaembedded")) return ReadAttachment(url);
+  if (StartsWithIgnoringCase(url, "local")) {
+    const std::string path = StripUrlScheme(url);
+    // The page may name files on the user's drives, never devices or shares.
+    if (!utilities::IsLocalDrivePath(path)) return IndexedArchiveData();
+    bool ok = false;
+    return g_fileSystem->ReadBinaryFile(path, &ok);
+  }
+  return IndexedArchiveData();
+}
+
+IndexedArchiveData TimelineController::ReadAttachment(const std::string& url) {
+  const size_t separator = url.find_last_of("/\\");
+  const std::string name =
+      PercentDecode(separator == std::string::npos ? url : url.substr(separator + 1));
+  const IndexedArchiveFileKey key{"attachments", name};
+  if (IndexedArchive::HasFile(_document->ArchivePath(), key))
+    return IndexedArchive::ReadFile(_document->ArchivePath(), key);
+  return IndexedArchive::ReadFile(_document->AttachmentStorePath(), key);
+}
+
+std::string TimelineController::MakeDocumentRelativePath(const std::string& path) {
+  if (_documentPath.empty()) return std::string();
+  return g_fileSystem->RelativePath(FolderPart(_documentPath), path);
+}
+
+std::string TimelineController::ResolveDocumentRelativePath(const std::string& relativePath) {
+  if (_documentPath.empty()) return std::string();
+  return g_fileSystem->AbsolutePath(FolderPart(_documentPath), relativePath);
+}
+
+// TODO(issue 19): opening documents (OpenFile and its handlers) comes with
+// the document Parts; until then no document opens.
+bool TimelineController::OpenFile(const std::string& path) {
+  std::cout << "TimelineController: cannot open documents yet: " << path << std::endl;
+  return false;
+}
+
+void TimelineController::ShowAlert(const std::string& title, const std::string& message) {
+  ShowAlertBox(_windowHandle, title, message);
+}
+
+// TODO(issue 19): the placement store and the save prompt come with the
+// document Parts; until then nothing can be unsaved.
+bool TimelineController::PromptSaveBeforeClosing() { return true; }
+
+}  // namespace vexatimeline

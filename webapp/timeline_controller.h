@@ -1,0 +1,176 @@
+// The controller of one main window: everything the window knows about its
+// document, the routing of every message from its page, and the window's
+// working, print and autosave locations.
+//
+// One instance per main window, made by the browser window through
+// CreateTimelineBrowserHandler and alive until its browser has closed and
+// CEF releases it. It registers in the window registry and with the
+// notification hub under its own identifier and leaves both in Close.
+//
+// UI thread only: construction, Close, the dispatcher and every handler run
+// there, and nothing on another thread reads a member. Resource requests
+// that need the document come to the UI thread for it (see
+// EmbeddedResourceHandler).
+#ifndef VX_WEBAPP_TIMELINE_CONTROLLER_H_
+#define VX_WEBAPP_TIMELINE_CONTROLLER_H_
+
+#include <windows.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "CEF_Container/browser/client_handler.h"
+#include "CEF_Container/browser/timeline_window_controller.h"
+#include "include/cef_browser.h"
+#include "include/cef_process_message.h"
+#include "include/cef_values.h"
+#include "storage/indexed_archive_data.h"
+#include "storage/timeline_document.h"
+#include "webapp/timeline_web_app_interface.h"
+
+namespace vexatimeline {
+
+// The preference key of the analytics client id, and the document
+// extensions: current documents, older zipped documents, timeline text files.
+extern const char kAnalyticsUserIdKey[];
+extern const char kDocumentExtension[];
+extern const char kZippedDocumentExtension[];
+extern const char kTsfExtension[];
+
+class TimelineController : public client::ClientHandler,
+                           public TimelineWebAppInterface,
+                           public TimelineWindowController {
+ public:
+  // Registers in the window registry and takes the newest pending open
+  // request; makes the window's identifier, working folder and document.
+  TimelineController(client::ClientHandler::Delegate* delegate, const std::string& startup_url);
+
+  // The window's browser; null before it exists.
+  virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
+
+  // Leaves the registry and every observer list, deletes the working folder
+  // and stops the autosave timer. Only the first call does anything.
+  void Close();
+  // Loads the web app's start page (the reader's when read-only) into the
+  // main frame; unless `force`, nothing when the frame shows it already.
+  void LoadWebApp(bool force);
+
+  // The window's working folder and its print folder, created.
+  std::string WorkingCopyFolder();
+  std::string PrintCacheFolder();
+
+  // The attachment ("vexaembedded" URLs) or the file on a local drive
+  // ("local" URLs) that the URL names; empty data for anything else.
+  IndexedArchiveData ReadEmbeddedResource(const std::string& url);
+  // The document's attachment named by the URL's last component,
+  // percent-decoded: from the working archive, else from the attachment
+  // store; empty data when neither holds it.
+  IndexedArchiveData ReadAttachment(const std::string& url);
+  // Paths relative to the document's folder and back; "" while the
+  // document is untitled.
+  std::string MakeDocumentRelativePath(const std::string& path);
+  std::string ResolveDocumentRelativePath(const std::string& relativePath);
+
+  // Routes a process message from the page's renderer; its result becomes
+  // OnProcessMessageReceived's. Stores the window handle first.
+  bool RouteProcessMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefProcessMessage> message);
+  // Dispatches a posted message by its "msg" name; true unless a handler
+  // says otherwise.
+  bool HandlePostedMessage(CefRefPtr<CefBrowser> browser,
+                           CefRefPtr<CefDictionaryValue> message);
+  // The native handle of the main window that hosts `browser`; null when no
+  // root window holds it.
+  HWND GetWindowHandle(CefRefPtr<CefBrowser> browser);
+
+  bool HandleMaximizeWindowMessage(CefRefPtr<CefBrowser> browser,
+                                   CefRefPtr<CefDictionaryValue> message);
+  bool HandleMinimizeWindowMessage(CefRefPtr<CefBrowser> browser,
+                                   CefRefPtr<CefDictionaryValue> message);
+
+  // TimelineWindowController
+  std::string DocumentPath() const override { return _documentPath; }
+  bool HasDocument() const override { return _documentExists; }
+  HWND WindowHandle() const override { return _windowHandle; }
+  int BrowserIdentifier() const override { return _browserIdentifier; }
+  bool OpenFile(const std::string& path) override;
+  void ShowAlert(const std::string& title, const std::string& message) override;
+  bool PromptSaveBeforeClosing() override;
+
+  bool ReadOnly() const { return _readOnly; }
+  const std::string& ObserverId() const { return _observerId; }
+
+ protected:
+  ~TimelineController() override;
+
+  bool _closed = false;
+  std::unique_ptr<TimelineDocument> _document;
+  HWND _windowHandle = nullptr;
+  std::string _pendingOpenPath;
+  std::string _pendingDocumentPath;
+  std::string _previousAutosaveId;
+  std::string _documentPath;
+  std::string _displayName;
+  std::string _documentText;
+  std::string _analyticsClientId;
+  std::string _observerId;
+  bool _webAppInitialized = false;
+  bool _newerVersion = false;
+  bool _readOnly = false;
+  bool _documentExists = false;
+  bool _unsavedChanges = false;
+  bool _changedSinceAutosave = false;
+  bool _zippedDocument = false;
+  bool _tsfDocument = false;
+  bool _openingExample = false;
+  bool _sampleDocument = false;
+  bool _storeRelativePaths = false;
+  int _autosaveTimerId = 1;
+  bool _autosaveTimerStarted = false;
+  // Set with the browser; read by the registry on any thread.
+  std::atomic<int> _browserIdentifier{0};
+
+ private:
+  // A handler of posted messages; its result becomes HandlePostedMessage's.
+  typedef bool (TimelineController::*PostedMessageHandler)(CefRefPtr<CefBrowser>,
+                                                          CefRefPtr<CefDictionaryValue>);
+  // Every posted message name the controller knows, with its handler; a
+  // null handler accepts the message without doing anything.
+  static const std::map<std::string, PostedMessageHandler>& PostedMessageHandlers();
+
+  // Handlers of posted messages that need nothing beyond the controller.
+  bool HandleConsoleLogMessage(CefRefPtr<CefBrowser> browser,
+                               CefRefPtr<CefDictionaryValue> message);
+  bool HandleInitializedMessage(CefRefPtr<CefBrowser> browser,
+                                CefRefPtr<CefDictionaryValue> message);
+  bool HandleStandardTemplateOpenedMessage(CefRefPtr<CefBrowser> browser,
+                                           CefRefPtr<CefDictionaryValue> message);
+  bool HandleUpgradeWizardCancelledMessage(CefRefPtr<CefBrowser> browser,
+                                           CefRefPtr<CefDictionaryValue> message);
+  bool HandleFileCreatedMessage(CefRefPtr<CefBrowser> browser,
+                                CefRefPtr<CefDictionaryValue> message);
+  bool HandleFileNewMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleClearRecentFilesMessage(CefRefPtr<CefBrowser> browser,
+                                     CefRefPtr<CefDictionaryValue> message);
+  bool HandleCloseAllMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleExitMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleCutMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleCopyMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandlePasteMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleCheckForUpdateMessage(CefRefPtr<CefBrowser> browser,
+                                   CefRefPtr<CefDictionaryValue> message);
+  bool HandleInstallUpdateNowMessage(CefRefPtr<CefBrowser> browser,
+                                     CefRefPtr<CefDictionaryValue> message);
+  bool HandleUpdateClosedMessage(CefRefPtr<CefBrowser> browser,
+                                 CefRefPtr<CefDictionaryValue> message);
+  bool HandleReleaseNotesReadMessage(CefRefPtr<CefBrowser> browser,
+                                     CefRefPtr<CefDictionaryValue> message);
+
+  friend class TimelineControllerTestPeer;
+  DISALLOW_COPY_AND_ASSIGN(TimelineController);
+};
+
+}  // namespace vexatimeline
+
+#endif  // VX_WEBAPP_TIMELINE_CONTROLLER_H_

@@ -1,0 +1,263 @@
+// The controller's two dispatch routines, the posted-message name table and
+// the messages that need nothing beyond the controller and its window.
+
+#include <iostream>
+
+#include "CEF_Container/browser/main_context.h"
+#include "CEF_Container/browser/root_window.h"
+#include "CEF_Container/browser/root_window_manager.h"
+#include "CEF_Container/browser/timeline_window_manager.h"
+#include "CEF_Container/browser/timeline_window_registry.h"
+#include "platform/recent_files_list.h"
+#include "webapp/timeline_controller.h"
+#include "webapp/update_services.h"
+
+namespace vexatimeline {
+
+namespace {
+
+// The string at `index`; empty when there is none or it is no string.
+std::string StringArgument(CefRefPtr<CefListValue> arguments, size_t index) {
+  if (index >= arguments->GetSize() || arguments->GetType(index) != VTYPE_STRING)
+    return std::string();
+  return arguments->GetString(index).ToString();
+}
+
+// The string under `key`; empty when there is none or it is no string.
+std::string StringMember(CefRefPtr<CefDictionaryValue> message, const char* key) {
+  if (message->GetType(key) != VTYPE_STRING) return std::string();
+  return message->GetString(key).ToString();
+}
+
+// Maximises or minimises the window, or restores it when it already is.
+void ToggleWindowState(HWND window, bool is_in_state, WPARAM command) {
+  if (!window) return;
+  SendMessageW(window, WM_SYSCOMMAND, is_in_state ? SC_RESTORE : command, 0);
+}
+
+}  // namespace
+
+bool TimelineController::RouteProcessMessage(CefRefPtr<CefBrowser> browser,
+                                             CefRefPtr<CefProcessMessage> message) {
+  // A browser outside a root window has no handle to keep.
+  if (HWND window = GetWindowHandle(browser)) _windowHandle = window;
+
+  const std::string name = message->GetName().ToString();
+  CefRefPtr<CefListValue> arguments = message->GetArgumentList();
+  if (name == "js-to-cef::JS_ERROR_HANDLER") {
+    std::cout << "!!!!!!!!!!!!!! Javascript Error !!!!!!!!!!!!!!!: "
+              << StringArgument(arguments, 0) << std::endl;
+    return true;
+  }
+  if (name == "BROWSER_CONTEXT_CREATED") {
+    OnBrowserContextCreated();
+    return true;
+  }
+  if (name == "js-to-cef::WEB_FRONT_INTERFACE_AVAILABLE") {
+    OnInterfaceToWebAppReady();
+    return true;
+  }
+  if (name == "js-to-cef::WEB_FRONT_INIT_COMPLETE") {
+    OnWebAppInitComplete();
+    return true;
+  }
+  if (name == "postMessage") {
+    if (arguments->GetSize() == 0 || arguments->GetType(0) != VTYPE_DICTIONARY) {
+      std::cout << "postMessage without a message object: ignored" << std::endl;
+      return true;
+    }
+    return HandlePostedMessage(browser, arguments->GetDictionary(0));
+  }
+  std::cout << "Unknown Message: " << name << ". Cannot process message" << std::endl;
+  return false;
+}
+
+bool TimelineController::HandlePostedMessage(CefRefPtr<CefBrowser> browser,
+                                             CefRefPtr<CefDictionaryValue> message) {
+  const std::string name = StringMember(message, "msg");
+  const std::map<std::string, PostedMessageHandler>& handlers = PostedMessageHandlers();
+  auto found = handlers.find(name);
+  if (found == handlers.end()) {
+    std::cout << "TimelineController: Unknown posted message received : " << name << std::endl;
+    return true;
+  }
+  if (!found->second) return true;
+  return (this->*found->second)(browser, message);
+}
+
+// static
+const std::map<std::string, TimelineController::PostedMessageHandler>&
+TimelineController::PostedMessageHandlers() {
+  static const std::map<std::string, PostedMessageHandler> handlers = {
+      {"nativeBroadcast:CONSOLE_LOG", &TimelineController::HandleConsoleLogMessage},
+      {"nativeBroadcast:INITIALIZED", &TimelineController::HandleInitializedMessage},
+      {"nativeBroadcast:WELCOME_STANDARD_TEMPLATE_OPENED",
+       &TimelineController::HandleStandardTemplateOpenedMessage},
+      {"nativeBroadcast:UPGRADE_WIZARD_CANCELLED",
+       &TimelineController::HandleUpgradeWizardCancelledMessage},
+      {"nativeBroadcast:FILE_CREATED", &TimelineController::HandleFileCreatedMessage},
+      {"nativeBroadcast:FILE_NEW", &TimelineController::HandleFileNewMessage},
+      {"nativeBroadcast:FILE_CLEAR_RECENT", &TimelineController::HandleClearRecentFilesMessage},
+      {"nativeBroadcast:FILE_CLOSE_ALL", &TimelineController::HandleCloseAllMessage},
+      {"nativeBroadcast:FILE_EXIT", &TimelineController::HandleExitMessage},
+      {"nativeBroadcast:EDIT_CUT", &TimelineController::HandleCutMessage},
+      {"nativeBroadcast:EDIT_COPY", &TimelineController::HandleCopyMessage},
+      {"nativeBroadcast:EDIT_PASTE", &TimelineController::HandlePasteMessage},
+      {"nativeBroadcast:UPDATE_NATIVE_MENUS", nullptr},
+      {"nativeBroadcast:PUSH_TYPES_TO_NATIVE", nullptr},
+      {"nativeBroadcast:PUSH_MINDMAPS_TO_NATIVE", nullptr},
+      {"nativeBroadcast:SETTINGS_OPENED", nullptr},
+      {"nativeBroadcast:SETTINGS_CLOSED", nullptr},
+      {"nativeBroadcast:PREFERENCES_OPENED", nullptr},
+      {"nativeBroadcast:PREFERENCES_CLOSED", nullptr},
+      {"nativeBroadcast:MAXIMIZE_WINDOW", &TimelineController::HandleMaximizeWindowMessage},
+      {"nativeBroadcast:MINIMIZE_WINDOW", &TimelineController::HandleMinimizeWindowMessage},
+      {"nativeBroadcast:TRACK_EVENT", nullptr},
+      {"nativeBroadcast:CHECK_FOR_UPDATE", &TimelineController::HandleCheckForUpdateMessage},
+      {"nativeBroadcast:DOWNLOAD_UPDATE", nullptr},
+      {"nativeBroadcast:INSTALL_UPDATE_NOW", &TimelineController::HandleInstallUpdateNowMessage},
+      {"nativeBroadcast:UPDATE_CLOSED", &TimelineController::HandleUpdateClosedMessage},
+      {"nativeBroadcast:RELEASE_NOTES_READ", &TimelineController::HandleReleaseNotesReadMessage},
+      {"nativeBroadcast:FOCUS_CHANGED", nullptr},
+  };
+  return handlers;
+}
+
+HWND TimelineController::GetWindowHandle(CefRefPtr<CefBrowser> browser) {
+  if (!browser) return nullptr;
+  scoped_refptr<client::RootWindow> root_window =
+      client::RootWindow::GetForBrowser(browser->GetIdentifier());
+  return root_window ? root_window->GetWindowHandle() : nullptr;
+}
+
+bool TimelineController::HandleMaximizeWindowMessage(CefRefPtr<CefBrowser> browser,
+                                                     CefRefPtr<CefDictionaryValue>) {
+  HWND window = GetWindowHandle(browser);
+  ToggleWindowState(window, window && IsZoomed(window), SC_MAXIMIZE);
+  return true;
+}
+
+bool TimelineController::HandleMinimizeWindowMessage(CefRefPtr<CefBrowser> browser,
+                                                     CefRefPtr<CefDictionaryValue>) {
+  HWND window = GetWindowHandle(browser);
+  ToggleWindowState(window, window && IsIconic(window), SC_MINIMIZE);
+  return true;
+}
+
+bool TimelineController::HandleConsoleLogMessage(CefRefPtr<CefBrowser>,
+                                                 CefRefPtr<CefDictionaryValue> message) {
+  std::cout << "Javascript Log: " << StringMember(message, "log") << std::endl;
+  return true;
+}
+
+// TODO(issue 18): the initial data push follows here.
+bool TimelineController::HandleInitializedMessage(CefRefPtr<CefBrowser>,
+                                                  CefRefPtr<CefDictionaryValue>) {
+  _webAppInitialized = true;
+  std::cout << "Initializing Vexa Timeline application" << std::endl;
+  return true;
+}
+
+bool TimelineController::HandleStandardTemplateOpenedMessage(CefRefPtr<CefBrowser>,
+                                                             CefRefPtr<CefDictionaryValue>) {
+  std::cout << "TODO: HandleOpenStandardTemplateMessage not implemented - is it needed?"
+            << std::endl;
+  return true;
+}
+
+// TODO(issue 18): the empty name goes to the page and the window title.
+bool TimelineController::HandleUpgradeWizardCancelledMessage(CefRefPtr<CefBrowser>,
+                                                             CefRefPtr<CefDictionaryValue>) {
+  _documentExists = false;
+  _documentPath.clear();
+  _displayName.clear();
+  return true;
+}
+
+bool TimelineController::HandleFileCreatedMessage(CefRefPtr<CefBrowser>,
+                                                  CefRefPtr<CefDictionaryValue>) {
+  _documentExists = true;
+  return true;
+}
+
+bool TimelineController::HandleFileNewMessage(CefRefPtr<CefBrowser>,
+                                              CefRefPtr<CefDictionaryValue>) {
+  // An empty window, this one included, is used before a new one is made.
+  CefRefPtr<TimelineWindowController> empty = TimelineWindowRegistry::FindWithoutDocument();
+  if (empty) {
+    if (HWND window = empty->WindowHandle()) BringWindowToTop(window);
+    return true;
+  }
+  if (TimelineWindowManager* manager = TimelineWindowManager::Get()) manager->CreateMainWindow();
+  return true;
+}
+
+bool TimelineController::HandleClearRecentFilesMessage(CefRefPtr<CefBrowser>,
+                                                       CefRefPtr<CefDictionaryValue>) {
+  g_recentFilesList->Clear();
+  return true;
+}
+
+bool TimelineController::HandleCloseAllMessage(CefRefPtr<CefBrowser>,
+                                               CefRefPtr<CefDictionaryValue>) {
+  TimelineWindowManager* manager = TimelineWindowManager::Get();
+  if (!manager) return true;
+  manager->CloseAllWindows(false);
+  manager->CreateMainWindow();
+  return true;
+}
+
+bool TimelineController::HandleExitMessage(CefRefPtr<CefBrowser>,
+                                           CefRefPtr<CefDictionaryValue>) {
+  if (client::MainContext* context = client::MainContext::Get())
+    context->GetRootWindowManager()->CloseAllWindows(false);
+  return true;
+}
+
+bool TimelineController::HandleCutMessage(CefRefPtr<CefBrowser> browser,
+                                          CefRefPtr<CefDictionaryValue>) {
+  if (CefRefPtr<CefFrame> frame = browser->GetFocusedFrame()) frame->Cut();
+  return true;
+}
+
+bool TimelineController::HandleCopyMessage(CefRefPtr<CefBrowser> browser,
+                                           CefRefPtr<CefDictionaryValue>) {
+  if (CefRefPtr<CefFrame> frame = browser->GetFocusedFrame()) frame->Copy();
+  return true;
+}
+
+bool TimelineController::HandlePasteMessage(CefRefPtr<CefBrowser> browser,
+                                            CefRefPtr<CefDictionaryValue>) {
+  if (CefRefPtr<CefFrame> frame = browser->GetFocusedFrame()) frame->Paste();
+  return true;
+}
+
+bool TimelineController::HandleCheckForUpdateMessage(CefRefPtr<CefBrowser>,
+                                                     CefRefPtr<CefDictionaryValue>) {
+  const TimelineUpdateServices& services = GetTimelineUpdateServices();
+  if (services.checkForUpdate) services.checkForUpdate(true);
+  return true;
+}
+
+bool TimelineController::HandleInstallUpdateNowMessage(CefRefPtr<CefBrowser>,
+                                                       CefRefPtr<CefDictionaryValue>) {
+  const TimelineUpdateServices& services = GetTimelineUpdateServices();
+  if (services.installUpdateNow) services.installUpdateNow();
+  return true;
+}
+
+bool TimelineController::HandleUpdateClosedMessage(CefRefPtr<CefBrowser>,
+                                                   CefRefPtr<CefDictionaryValue>) {
+  const TimelineUpdateServices& services = GetTimelineUpdateServices();
+  if (services.setShowUpdateModal) services.setShowUpdateModal(false);
+  return true;
+}
+
+bool TimelineController::HandleReleaseNotesReadMessage(CefRefPtr<CefBrowser>,
+                                                       CefRefPtr<CefDictionaryValue>) {
+  const TimelineUpdateServices& services = GetTimelineUpdateServices();
+  if (services.markReleaseNotesRead) services.markReleaseNotesRead();
+  return true;
+}
+
+}  // namespace vexatimeline

@@ -1,0 +1,168 @@
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/recent_files_list.h"
+#include "platform/raw_files_for_tests.h"
+#include "webapp/timeline_controller.h"
+#include "webapp/timeline_window_for_tests.h"
+#include "webapp/update_services.h"
+
+namespace vexatimeline {
+namespace {
+
+const bool kRuntime = InstallTimelineWindowRuntime();
+
+class TimelineMessageDispatchTest : public TimelineWindowTest {
+ protected:
+  void SetUp() override {
+    controller_ = OpenWindow();
+    ASSERT_TRUE(controller_) << "the window's page did not load";
+    browser_ = controller_->GetBrowser();
+    TakeOutput();
+  }
+
+  // The controller's output for the page's script once it has been handled,
+  // without the mark that tells so and the renderer's own lines.
+  std::string OutputOf(const std::string& script) {
+    TakeOutput();
+    RunInPage(browser_, script);
+    std::istringstream lines(TakeOutput());
+    std::string output;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("TimelineJsToCefCallbackHandler::", 0) == 0) continue;
+      if (line.rfind("Javascript Log: mark ", 0) == 0) break;
+      output += line + "\n";
+    }
+    return output;
+  }
+
+  CefRefPtr<TimelineController> controller_;
+  CefRefPtr<CefBrowser> browser_;
+};
+
+TEST_F(TimelineMessageDispatchTest, NamesMatchExactlyAndUnknownOnesAreReported) {
+  const struct {
+    const char* script;
+    const char* output;
+  } cases[] = {
+      {"post({msg: 'nativeBroadcast:CONSOLE_LOG', log: 'x'})", "Javascript Log: x\n"},
+      {"post({msg: 'nativeBroadcast:console_log', log: 'x'})",
+       "TimelineController: Unknown posted message received : nativeBroadcast:console_log\n"},
+      {"post({msg: 'nativeBroadcast:FILE_SAVE '})",
+       "TimelineController: Unknown posted message received : nativeBroadcast:FILE_SAVE \n"},
+      {"post({log: 'x'})", "TimelineController: Unknown posted message received : \n"},
+      {"post({msg: 'CONSOLE_LOG', log: 'x'})",
+       "TimelineController: Unknown posted message received : CONSOLE_LOG\n"},
+      {"post({msg: 'nativeBroadcast:WELCOME_STANDARD_TEMPLATE_OPENED'})",
+       "TODO: HandleOpenStandardTemplateMessage not implemented - is it needed?\n"},
+      {"CefContainerInterface['nativeBroadcast:CONSOLE_LOG']('x')",
+       "Unknown Message: nativeBroadcast:CONSOLE_LOG. Cannot process message\n"},
+      {"CefContainerInterface['js-to-cef::JS_ERROR_HANDLER']('boom')",
+       "!!!!!!!!!!!!!! Javascript Error !!!!!!!!!!!!!!!: boom\n"},
+      {"post({msg: 'nativeBroadcast:SETTINGS_OPENED'});"
+       "post({msg: 'nativeBroadcast:UPDATE_NATIVE_MENUS'});"
+       "post({msg: 'nativeBroadcast:TRACK_EVENT'});"
+       "post({msg: 'nativeBroadcast:FOCUS_CHANGED'});"
+       "post({msg: 'nativeBroadcast:DOWNLOAD_UPDATE'})",
+       ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.output, OutputOf(c.script)) << c.script;
+}
+
+TEST_F(TimelineMessageDispatchTest, HostileMessagesLeaveTheWindowWorking) {
+  const char* scripts[] = {
+      "CefContainerInterface.postMessage()",
+      "CefContainerInterface.postMessage('nativeBroadcast:FILE_EXIT')",
+      "CefContainerInterface.postMessage([{msg: 'nativeBroadcast:FILE_EXIT'}])",
+      "CefContainerInterface.postMessage(null)",
+      "post({msg: 42})",
+      "post({msg: 'nativeBroadcast:CONSOLE_LOG', log: 5})",
+      "post({msg: 'nativeBroadcast:CONSOLE_LOG', log: {a: 1}})",
+      "CefContainerInterface['js-to-cef::JS_ERROR_HANDLER']()",
+      "CefContainerInterface['js-to-cef::JS_ERROR_HANDLER'](7)",
+      "post({msg: 'nativeBroadcast:MAXIMIZE_WINDOW', extra: [1, [2, [3]]]})",
+      "post({msg: TenMegabytes('x')})",
+  };
+  Evaluate(browser_,
+           "function TenMegabytes(c) { while (c.length < 10 * 1024 * 1024) c += c; return c; }");
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    const std::string output = OutputOf(script);
+    EXPECT_EQ(std::string::npos, output.find("Javascript Log: mark")) << output.substr(0, 200);
+  }
+  EXPECT_EQ("TimelineController: Unknown posted message received : \n",
+            OutputOf("post({msg: 42})"));
+  EXPECT_EQ("Javascript Log: \n", OutputOf("post({msg: 'nativeBroadcast:CONSOLE_LOG', log: 5})"));
+  EXPECT_EQ("postMessage without a message object: ignored\n",
+            OutputOf("CefContainerInterface.postMessage('x')"));
+  // Still the same page, still answered.
+  EXPECT_EQ("http://editor/index.html", browser_->GetMainFrame()->GetURL().ToString());
+  EXPECT_EQ(1u, cefstandin::GetLiveBrowsers().size());
+}
+
+TEST_F(TimelineMessageDispatchTest, InitializedMarksTheWebAppAsReadyUntilTheNextLoad) {
+  TimelineControllerTestPeer peer(controller_.get());
+  EXPECT_FALSE(peer.WebAppInitialized());
+  EXPECT_EQ("Initializing Vexa Timeline application\n",
+            OutputOf("post({msg: 'nativeBroadcast:INITIALIZED'})"));
+  EXPECT_TRUE(peer.WebAppInitialized());
+  controller_->LoadWebApp(true);
+  EXPECT_FALSE(peer.WebAppInitialized());
+}
+
+TEST_F(TimelineMessageDispatchTest, MessagesStoreTheWindowHandle) {
+  RunInPage(browser_, "0");
+  EXPECT_EQ(GetAncestor(browser_->GetHost()->GetWindowHandle(), GA_ROOT),
+            controller_->WindowHandle());
+  EXPECT_EQ(controller_.get(),
+            TimelineWindowRegistry::FindByWindow(controller_->WindowHandle()).get());
+}
+
+TEST_F(TimelineMessageDispatchTest, DocumentStateMessages) {
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:FILE_CREATED'})");
+  EXPECT_TRUE(controller_->HasDocument());
+  TimelineControllerTestPeer(controller_.get()).SetDocumentPath("C:/Docs/Plan.vexa");
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:UPGRADE_WIZARD_CANCELLED'})");
+  EXPECT_FALSE(controller_->HasDocument());
+  EXPECT_EQ("", controller_->DocumentPath());
+}
+
+TEST_F(TimelineMessageDispatchTest, ClearRecentFilesEmptiesTheListAndTellsItsObservers) {
+  const std::string file = m_folders / "Plan.vexa";
+  WriteRawFile(file, "x");
+  g_recentFilesList->AddRecentFile(file);
+  ASSERT_EQ(1u, g_recentFilesList->GetRecentFiles().size());
+  int told = 0;
+  g_recentFilesList->m_observers["test"] = [&] { ++told; };
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:FILE_CLEAR_RECENT'})");
+  g_recentFilesList->m_observers.erase("test");
+  EXPECT_TRUE(g_recentFilesList->GetRecentFiles().empty());
+  EXPECT_EQ(1, told);
+}
+
+TEST_F(TimelineMessageDispatchTest, UpdateMessagesCallTheServicesThatExist) {
+  std::vector<std::string> calls;
+  TimelineUpdateServices services;
+  services.checkForUpdate = [&](bool user) { calls.push_back(user ? "check user" : "check"); };
+  services.installUpdateNow = [&] { calls.push_back("install"); };
+  services.setShowUpdateModal = [&](bool show) { calls.push_back(show ? "modal" : "no modal"); };
+  services.markReleaseNotesRead = [&] { calls.push_back("notes read"); };
+  SetTimelineUpdateServices(services);
+  const char kScript[] =
+      "post({msg: 'nativeBroadcast:CHECK_FOR_UPDATE'});"
+      "post({msg: 'nativeBroadcast:DOWNLOAD_UPDATE'});"
+      "post({msg: 'nativeBroadcast:INSTALL_UPDATE_NOW'});"
+      "post({msg: 'nativeBroadcast:UPDATE_CLOSED'});"
+      "post({msg: 'nativeBroadcast:RELEASE_NOTES_READ'})";
+  RunInPage(browser_, kScript);
+  EXPECT_EQ((std::vector<std::string>{"check user", "install", "no modal", "notes read"}), calls);
+
+  // Without services the messages are accepted and skipped.
+  SetTimelineUpdateServices(TimelineUpdateServices());
+  EXPECT_EQ("", OutputOf(kScript));
+}
+
+}  // namespace
+}  // namespace vexatimeline

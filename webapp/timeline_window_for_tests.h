@@ -1,0 +1,203 @@
+// Real main windows for the controller's tests: the program's window
+// manager with the shell's test root window, the program's renderer
+// delegates in process, pages served at http://editor/ and http://reader/ by
+// a test factory, scratch per-user and cache folders, and the controller's
+// standard output captured. UI thread.
+#ifndef VX_WEBAPP_TIMELINE_WINDOW_FOR_TESTS_H_
+#define VX_WEBAPP_TIMELINE_WINDOW_FOR_TESTS_H_
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CEF_Container/browser/main_context_impl.h"
+#include "CEF_Container/browser/testing/shell_test_doubles.h"
+#include "CEF_Container/browser/timeline_window_manager.h"
+#include "CEF_Container/browser/timeline_window_registry.h"
+#include "CEF_Container/shared/browser/main_message_loop_std.h"
+#include "CEF_Container/shared/common/command_line_for_tests.h"
+#include "CEF_Container/shared/renderer/client_app_renderer.h"
+#include "include/cef_scheme.h"
+#include "platform/scratch_user_data_for_tests.h"
+#include "standins/cef/testing/browser_test_hooks.h"
+#include "standins/cef/testing/cef_test_runtime.h"
+#include "webapp/test_browser_for_tests.h"
+#include "webapp/timeline_controller.h"
+
+namespace vexatimeline {
+
+// What a test reads and changes of a controller beyond its interface.
+class TimelineControllerTestPeer {
+ public:
+  explicit TimelineControllerTestPeer(TimelineController* controller) : c(controller) {}
+  TimelineDocument& Document() { return *c->_document; }
+  bool WebAppInitialized() const { return c->_webAppInitialized; }
+  void SetDocumentPath(const std::string& path) {
+    c->_documentPath = path;
+    c->_documentExists = !path.empty();
+  }
+  const std::string& PendingOpenPath() const { return c->_pendingOpenPath; }
+  const std::string& AnalyticsClientId() const { return c->_analyticsClientId; }
+
+ private:
+  TimelineController* c;
+};
+
+}  // namespace vexatimeline
+
+// The program's renderer delegates on a renderer thread of the test process.
+inline bool InstallTimelineWindowRuntime() {
+  cefstandin::RendererHost::SetInProcessRendererApp(new client::ClientAppRenderer());
+  return client::InstallShellTestRuntime();
+}
+
+// Serves fixed pages by exact URL.
+class TestPagesFactory : public CefSchemeHandlerFactory {
+ public:
+  explicit TestPagesFactory(std::map<std::string, std::string> pages) : m_pages(std::move(pages)) {}
+
+  CefRefPtr<CefResourceHandler> Create(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
+                                       const CefString&, CefRefPtr<CefRequest> request) override {
+    auto found = m_pages.find(request->GetURL().ToString());
+    if (found == m_pages.end()) return nullptr;
+    const std::string& html = found->second;
+    return new CefStreamResourceHandler(
+        "text/html", CefStreamReader::CreateForData(const_cast<char*>(html.data()), html.size()));
+  }
+
+ private:
+  const std::map<std::string, std::string> m_pages;
+  IMPLEMENT_REFCOUNTING(TestPagesFactory);
+};
+
+// A page that records every call of window.nativeCommsReceiver as
+// "name|data" and can post messages.
+const char kTimelineTestPage[] =
+    "<script>"
+    "var received = [];"
+    "window.nativeCommsReceiver = function (name, data) { received.push(name + '|' + data); };"
+    "function post(message) { CefContainerInterface.postMessage(message); }"
+    "</script>";
+
+// The per-user, machine-wide and cache folders are scratch folders.
+class ScratchProgramFolders : public ScratchUserDataFileSystem {
+ public:
+  std::string CacheDirectory() override { return m_cache.Path(); }
+  std::string CachePath(const std::string& name) override {
+    const std::string path = m_cache / name;
+    CreateDirectories(path);
+    return path;
+  }
+
+ private:
+  ScratchFolder m_cache;
+};
+
+class TimelineWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CefRegisterSchemeHandlerFactory(
+        "http", "editor",
+        new TestPagesFactory(std::map<std::string, std::string>{
+            {"http://editor/index.html", kTimelineTestPage},
+            {"http://editor/other.html", kTimelineTestPage}}));
+    CefRegisterSchemeHandlerFactory(
+        "http", "reader", new TestPagesFactory(std::map<std::string, std::string>{
+                                  {"http://reader/index.html", kTimelineTestPage}}));
+  }
+
+  TimelineWindowTest()
+      : m_context(new client::MainContextImpl(client::CommandLineForTests(""))),
+        m_manager(new vexatimeline::TimelineWindowManager()) {
+    m_context->SetRootWindowManager(std::unique_ptr<client::RootWindowManager>(m_manager));
+    m_previousOutput = std::cout.rdbuf(m_output.rdbuf());
+  }
+
+  ~TimelineWindowTest() override {
+    for (scoped_refptr<client::RootWindow>& window : m_windows) {
+      if (window->GetBrowser()) window->Close(true);
+    }
+    m_windows.clear();
+    // Every window is gone, with its browser and controller, before the
+    // loop and the context go.
+    EXPECT_TRUE(cefstandin::RunUntil([&] {
+      return m_manager->root_windows().empty() && cefstandin::GetLiveBrowsers().empty() &&
+             !vexatimeline::TimelineWindowRegistry::First();
+    }));
+    std::cout.rdbuf(m_previousOutput);
+  }
+
+  // A new main window whose page has loaded; its controller.
+  CefRefPtr<vexatimeline::TimelineController> OpenWindow() {
+    scoped_refptr<client::RootWindow> window = m_manager->CreateMainWindow();
+
+    m_windows.push_back(window);
+    EXPECT_TRUE(cefstandin::RunUntil([&] { return window->GetBrowser() != nullptr; }));
+    CefRefPtr<CefBrowser> browser = window->GetBrowser();
+    if (!browser) return nullptr;
+    EXPECT_TRUE(cefstandin::RunUntil(
+        [&] { return !browser->IsLoading() && Evaluate(browser, "typeof post") == "function"; },
+        20000));
+    return ControllerOf(browser);
+  }
+
+  static CefRefPtr<vexatimeline::TimelineController> ControllerOf(CefRefPtr<CefBrowser> browser) {
+    CefRefPtr<vexatimeline::TimelineWindowController> found =
+        vexatimeline::TimelineWindowRegistry::FindByBrowser(browser);
+    return dynamic_cast<vexatimeline::TimelineController*>(found.get());
+  }
+
+  // Navigates the main frame and waits for the new page's script.
+  void LoadPage(CefRefPtr<CefBrowser> browser, const std::string& url) {
+    Evaluate(browser, "window.__vxOldPage = 1");
+    browser->GetMainFrame()->LoadURL(url);
+    EXPECT_TRUE(cefstandin::RunUntil(
+        [&] {
+          return !browser->IsLoading() &&
+                 Evaluate(browser, "typeof window.__vxOldPage") == "undefined";
+        },
+        20000))
+        << url;
+  }
+
+  static std::string Evaluate(CefRefPtr<CefBrowser> browser, const std::string& expression) {
+    return EvaluateInTestPage(browser, expression);
+  }
+
+  // Runs `script` in the page, then waits until the controller has handled
+  // everything the page sent before a console line of its own.
+  void RunInPage(CefRefPtr<CefBrowser> browser, const std::string& script) {
+    static int marks = 0;
+    const std::string mark = "mark " + std::to_string(++marks);
+    Evaluate(browser, script + ";post({msg: 'nativeBroadcast:CONSOLE_LOG', log: '" + mark +
+                          "'}); 0");
+    EXPECT_TRUE(cefstandin::RunUntil(
+        [&] { return Output().find("Javascript Log: " + mark + "\n") != std::string::npos; },
+        20000))
+        << script;
+  }
+
+  // What the controllers wrote to standard output since the last call.
+  std::string TakeOutput() {
+    std::string text = m_output.str();
+    m_output.str(std::string());
+    return text;
+  }
+  std::string Output() const { return m_output.str(); }
+
+  ScratchProgramFolders m_folders;
+  client::MainMessageLoopStd m_loop;
+  std::unique_ptr<client::MainContextImpl> m_context;
+  vexatimeline::TimelineWindowManager* m_manager;
+  std::vector<scoped_refptr<client::RootWindow>> m_windows;
+
+ private:
+  std::ostringstream m_output;
+  std::streambuf* m_previousOutput;
+};
+
+#endif  // VX_WEBAPP_TIMELINE_WINDOW_FOR_TESTS_H_

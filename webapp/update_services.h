@@ -1,0 +1,28 @@
+// What the window controllers use of the update code, which lives in the
+// network library (that library links this one, not the other way round).
+// The program fills the record in once, before the first window; a service
+// left empty is skipped by its caller. UI thread.
+#ifndef VX_WEBAPP_UPDATE_SERVICES_H_
+#define VX_WEBAPP_UPDATE_SERVICES_H_
+
+#include <functional>
+
+namespace vexatimeline {
+
+struct TimelineUpdateServices {
+  // VXVersionManager::CheckForUpdate(user initiated).
+  std::function<void(bool)> checkForUpdate;
+  // VXVersionManager::InstallUpdateNow.
+  std::function<void()> installUpdateNow;
+  // Sets the version manager's _showUpdateModal.
+  std::function<void(bool)> setShowUpdateModal;
+  // VXVersionManager::MarkReleaseNotesRead.
+  std::function<void()> markReleaseNotesRead;
+};
+
+void SetTimelineUpdateServices(TimelineUpdateServices services);
+const TimelineUpdateServices& GetTimelineUpdateServices();
+
+}  // namespace vexatimeline
+
+#endif  // VX_WEBAPP_UPDATE_SERVICES_H_
