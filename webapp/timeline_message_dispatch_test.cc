@@ -164,5 +164,46 @@ TEST_F(TimelineMessageDispatchTest, UpdateMessagesCallTheServicesThatExist) {
   EXPECT_EQ("", OutputOf(kScript));
 }
 
+TEST_F(TimelineMessageDispatchTest, MaximizeAndMinimizeToggleTheWindow) {
+  RunInPage(browser_, "0");
+  HWND window = controller_->WindowHandle();
+  ASSERT_TRUE(window);
+  ASSERT_FALSE(IsZoomed(window));
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:MAXIMIZE_WINDOW'})");
+  EXPECT_TRUE(IsZoomed(window));
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:MAXIMIZE_WINDOW'})");
+  EXPECT_FALSE(IsZoomed(window));
+
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:MINIMIZE_WINDOW'})");
+  EXPECT_TRUE(IsIconic(window));
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:MINIMIZE_WINDOW'})");
+  EXPECT_FALSE(IsIconic(window));
+}
+
+TEST_F(TimelineMessageDispatchTest, FileNewUsesAWindowWithoutADocumentBeforeMakingOne) {
+  const auto windows = [&] { return m_manager->root_windows().size(); };
+  // This window has no document: it is the one.
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:FILE_NEW'})");
+  EXPECT_EQ(1u, windows());
+
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:FILE_CREATED'})");
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:FILE_NEW'})");
+  ASSERT_EQ(2u, windows());
+  ASSERT_TRUE(cefstandin::RunUntil([] { return cefstandin::GetLiveBrowsers().size() == 2; }));
+
+  // The new window has no document yet: no third one.
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:FILE_NEW'})");
+  EXPECT_EQ(2u, windows());
+}
+
+TEST_F(TimelineMessageDispatchTest, EditCommandsGoToTheFocusedFrame) {
+  RunInPage(browser_,
+            "post({msg: 'nativeBroadcast:EDIT_COPY'});"
+            "post({msg: 'nativeBroadcast:EDIT_CUT'});"
+            "post({msg: 'nativeBroadcast:EDIT_PASTE'})");
+  EXPECT_EQ((std::vector<std::string>{"Copy", "Cut", "Paste"}),
+            cefstandin::GetEditingCommands(browser_));
+}
+
 }  // namespace
 }  // namespace vexatimeline

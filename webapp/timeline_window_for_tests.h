@@ -118,7 +118,7 @@ class TimelineWindowTest : public ::testing::Test {
   }
 
   ~TimelineWindowTest() override {
-    for (scoped_refptr<client::RootWindow>& window : m_windows) {
+    for (const scoped_refptr<client::RootWindow>& window : m_manager->root_windows()) {
       if (window->GetBrowser()) window->Close(true);
     }
     m_windows.clear();
