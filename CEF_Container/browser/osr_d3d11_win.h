@@ -89,9 +89,12 @@ class Device {
                                        const std::string& pixel_entry,
                                        const std::string& pixel_model);
 
- private:
+  // The compiled code; null without the compiler or when the source does
+  // not compile.
   ComPtr<ID3DBlob> CompileShader(const std::string& source, const std::string& entry,
                                  const std::string& model);
+
+ private:
 
   // Kept for the device's life; never freed.
   const HMODULE compiler_;

@@ -152,6 +152,17 @@ TEST_F(D3D11Test, ShaderCompilerComesFromTheSystemFolderOnly) {
   EXPECT_EQ(0, _wcsnicmp(path, system, wcslen(system)));
 }
 
+const char kWhitePixelShader[] = "float4 main() : SV_Target { return float4(1, 1, 1, 1); }";
+
+TEST_F(D3D11Test, ShadersCompileOrGiveNothing) {
+  std::shared_ptr<Device> device = Device::Create();
+  ASSERT_TRUE(device);
+  EXPECT_TRUE(device->CompileShader(kWhitePixelShader, "main", "ps_4_0"));
+  EXPECT_FALSE(device->CompileShader(kWhitePixelShader, "main", "no_such_model"));
+  EXPECT_FALSE(device->CompileShader(kWhitePixelShader, "absent", "ps_4_0"));
+  EXPECT_FALSE(device->CompileShader("float4 main( { return }", "main", "ps_4_0"));
+}
+
 TEST_F(D3D11Test, NoSwapChainWithoutAWindow) {
   std::shared_ptr<Device> device = Device::Create();
   ASSERT_TRUE(device);
@@ -391,6 +402,7 @@ TEST_F(D3D11FrameTest, WithoutShaderCompilerFramesAreStillPresented) {
     GTEST_SKIP() << "needs the shader compiler switched off";
   ASSERT_FALSE(LoadLibraryExW(L"d3dcompiler_47.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
   EXPECT_EQ(static_cast<DWORD>(ERROR_MOD_NOT_FOUND), GetLastError());
+  EXPECT_FALSE(device_->CompileShader(kWhitePixelShader, "main", "ps_4_0"));
 
   auto composition = std::make_shared<Composition>(device_, 200, 200);
   auto layer = std::make_shared<TextureLayer>(device_, false, FourColourTexture(*device_));
