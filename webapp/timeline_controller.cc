@@ -14,7 +14,6 @@
 #include "platform/user_preference_store.h"
 #include "storage/indexed_archive.h"
 #include "webapp/analytics_client_id.h"
-#include "webapp/message_boxes.h"
 #include "webapp/notification_delegate.h"
 #include "webapp/timeline_browser_handler_win.h"
 
@@ -135,10 +134,6 @@ std::string TimelineController::ResolveDocumentRelativePath(const std::string& r
 bool TimelineController::OpenFile(const std::string& path) {
   std::cout << "TimelineController: cannot open documents yet: " << path << std::endl;
   return false;
-}
-
-void TimelineController::ShowAlert(const std::string& title, const std::string& message) {
-  ShowAlertBox(_windowHandle, title, message);
 }
 
 // TODO(issue 19): the placement store and the save prompt come with the

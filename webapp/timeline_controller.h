@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "include/cef_values.h"
 #include "storage/indexed_archive_data.h"
 #include "storage/timeline_document.h"
+#include "webapp/file_dialogs.h"
 #include "webapp/timeline_web_app_interface.h"
 
 namespace vexatimeline {
@@ -89,6 +91,17 @@ class TimelineController : public client::ClientHandler,
   bool HandleMinimizeWindowMessage(CefRefPtr<CefBrowser> browser,
                                    CefRefPtr<CefDictionaryValue> message);
 
+  // The window's message boxes and file dialogs (webapp/message_boxes.h,
+  // webapp/file_dialogs.h), owned by its main window; modal. Before the
+  // page's first message has stored the window handle they have no owner.
+  // Calls `call` with the window handle and returns what it returned.
+  int RunWithWindow(const std::function<int(HWND)>& call);
+  bool ShowOkCancel(const std::string& title, const std::string& message);
+  bool ShowYesNo(const std::string& title, const std::string& message);
+  std::string ShowYesNoCancel(const std::string& title, const std::string& message);
+  std::string ShowOpenFileDialog(const FileFilters& filters, const std::wstring& classicFilters);
+  std::string ShowSaveFileDialog(const FileFilters& filters, const std::wstring& classicFilters);
+
   // TimelineWindowController
   std::string DocumentPath() const override { return _documentPath; }
   bool HasDocument() const override { return _documentExists; }
@@ -138,6 +151,9 @@ class TimelineController : public client::ClientHandler,
   // Every posted message name the controller knows, with its handler; a
   // null handler accepts the message without doing anything.
   static const std::map<std::string, PostedMessageHandler>& PostedMessageHandlers();
+  // The string under `key` of a posted message; empty when there is none or
+  // it is no string.
+  static std::string StringMember(CefRefPtr<CefDictionaryValue> message, const char* key);
 
   // Handlers of posted messages that need nothing beyond the controller.
   bool HandleConsoleLogMessage(CefRefPtr<CefBrowser> browser,
@@ -166,6 +182,16 @@ class TimelineController : public client::ClientHandler,
                                  CefRefPtr<CefDictionaryValue> message);
   bool HandleReleaseNotesReadMessage(CefRefPtr<CefBrowser> browser,
                                      CefRefPtr<CefDictionaryValue> message);
+
+  // The page's own boxes: "title" and "message" shown, the answer sent back.
+  bool HandleShowAlertDialogMessage(CefRefPtr<CefBrowser> browser,
+                                    CefRefPtr<CefDictionaryValue> message);
+  bool HandleShowOkCancelDialogMessage(CefRefPtr<CefBrowser> browser,
+                                       CefRefPtr<CefDictionaryValue> message);
+  bool HandleShowYesNoDialogMessage(CefRefPtr<CefBrowser> browser,
+                                    CefRefPtr<CefDictionaryValue> message);
+  bool HandleShowYesNoCancelDialogMessage(CefRefPtr<CefBrowser> browser,
+                                          CefRefPtr<CefDictionaryValue> message);
 
   friend class TimelineControllerTestPeer;
   DISALLOW_COPY_AND_ASSIGN(TimelineController);

@@ -23,12 +23,6 @@ std::string StringArgument(CefRefPtr<CefListValue> arguments, size_t index) {
   return arguments->GetString(index).ToString();
 }
 
-// The string under `key`; empty when there is none or it is no string.
-std::string StringMember(CefRefPtr<CefDictionaryValue> message, const char* key) {
-  if (message->GetType(key) != VTYPE_STRING) return std::string();
-  return message->GetString(key).ToString();
-}
-
 // Maximises or minimises the window, or restores it when it already is.
 void ToggleWindowState(HWND window, bool is_in_state, WPARAM command) {
   if (!window) return;
@@ -86,6 +80,13 @@ bool TimelineController::HandlePostedMessage(CefRefPtr<CefBrowser> browser,
 }
 
 // static
+std::string TimelineController::StringMember(CefRefPtr<CefDictionaryValue> message,
+                                             const char* key) {
+  if (message->GetType(key) != VTYPE_STRING) return std::string();
+  return message->GetString(key).ToString();
+}
+
+// static
 const std::map<std::string, TimelineController::PostedMessageHandler>&
 TimelineController::PostedMessageHandlers() {
   static const std::map<std::string, PostedMessageHandler> handlers = {
@@ -118,6 +119,12 @@ TimelineController::PostedMessageHandlers() {
       {"nativeBroadcast:INSTALL_UPDATE_NOW", &TimelineController::HandleInstallUpdateNowMessage},
       {"nativeBroadcast:UPDATE_CLOSED", &TimelineController::HandleUpdateClosedMessage},
       {"nativeBroadcast:RELEASE_NOTES_READ", &TimelineController::HandleReleaseNotesReadMessage},
+      {"nativeBroadcast:SHOW_ALERT_DIALOG", &TimelineController::HandleShowAlertDialogMessage},
+      {"nativeBroadcast:SHOW_OK_CANCEL_DIALOG",
+       &TimelineController::HandleShowOkCancelDialogMessage},
+      {"nativeBroadcast:SHOW_YES_NO_DIALOG", &TimelineController::HandleShowYesNoDialogMessage},
+      {"nativeBroadcast:SHOW_YES_NO_CANCEL_DIALOG",
+       &TimelineController::HandleShowYesNoCancelDialogMessage},
       {"nativeBroadcast:FOCUS_CHANGED", nullptr},
   };
   return handlers;
