@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CEF_Container/browser/root_window.h"
 #include "platform/recent_files_list.h"
 #include "platform/raw_files_for_tests.h"
 #include "webapp/timeline_controller.h"
@@ -194,6 +195,26 @@ TEST_F(TimelineMessageDispatchTest, FileNewUsesAWindowWithoutADocumentBeforeMaki
   // The new window has no document yet: no third one.
   RunInPage(browser_, "post({msg: 'nativeBroadcast:FILE_NEW'})");
   EXPECT_EQ(2u, windows());
+}
+
+TEST_F(TimelineMessageDispatchTest, CloseAllLeavesOneNewWindowAndExitLeavesNone) {
+  ASSERT_TRUE(OpenWindow());
+  const scoped_refptr<client::RootWindow> window =
+      client::RootWindow::GetForBrowser(browser_->GetIdentifier());
+  // The page goes with its window: nothing it sends later is handled.
+  Evaluate(browser_, "post({msg: 'nativeBroadcast:FILE_CLOSE_ALL'}); 0");
+  ASSERT_TRUE(cefstandin::RunUntil([&] {
+    return m_manager->root_windows().size() == 1 && cefstandin::GetLiveBrowsers().size() == 1;
+  }));
+  EXPECT_EQ(0u, m_manager->root_windows().count(window));
+
+  CefRefPtr<CefBrowser> remaining = cefstandin::GetLiveBrowsers().front();
+  ASSERT_TRUE(cefstandin::RunUntil(
+      [&] { return !remaining->IsLoading() && Evaluate(remaining, "typeof post") == "function"; }));
+  Evaluate(remaining, "post({msg: 'nativeBroadcast:FILE_EXIT'}); 0");
+  EXPECT_TRUE(cefstandin::RunUntil([&] {
+    return m_manager->root_windows().empty() && cefstandin::GetLiveBrowsers().empty();
+  }));
 }
 
 TEST_F(TimelineMessageDispatchTest, EditCommandsGoToTheFocusedFrame) {
