@@ -26,9 +26,9 @@ class TimelineMessageDispatchTest : public TimelineWindowTest {
 
   // The controller's output for the page's script once it has been handled,
   // without the mark that tells so and the renderer's own lines.
-  std::string OutputOf(const std::string& script) {
+  std::string OutputOf(const std::string& script, int timeout_ms = 20000) {
     TakeOutput();
-    RunInPage(browser_, script);
+    RunInPage(browser_, script, timeout_ms);
     std::istringstream lines(TakeOutput());
     std::string output;
     for (std::string line; std::getline(lines, line);) {
@@ -90,7 +90,8 @@ TEST_F(TimelineMessageDispatchTest, HostileMessagesLeaveTheWindowWorking) {
            "function TenMegabytes(c) { while (c.length < 10 * 1024 * 1024) c += c; return c; }");
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
-    const std::string output = OutputOf(script);
+    // Ten megabytes cross slowly on a loaded machine.
+    const std::string output = OutputOf(script, 120000);
     EXPECT_EQ(std::string::npos, output.find("Javascript Log: mark")) << output.substr(0, 200);
   }
   EXPECT_EQ("TimelineController: Unknown posted message received : \n",

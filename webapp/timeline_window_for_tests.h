@@ -169,15 +169,18 @@ class TimelineWindowTest : public ::testing::Test {
   }
 
   // Runs `script` in the page, then waits until the controller has handled
-  // everything the page sent before a console line of its own.
-  void RunInPage(CefRefPtr<CefBrowser> browser, const std::string& script) {
+  // everything the page sent before a console line of its own. The script
+  // runs from a timer, so a slow one is waited for here, up to `timeout_ms`.
+  void RunInPage(CefRefPtr<CefBrowser> browser, const std::string& script,
+                 int timeout_ms = 20000) {
     static int marks = 0;
     const std::string mark = "mark " + std::to_string(++marks);
-    Evaluate(browser, script + ";post({msg: 'nativeBroadcast:CONSOLE_LOG', log: '" + mark +
-                          "'}); 0");
+    Evaluate(browser, "setTimeout(function () {" + script +
+                          ";post({msg: 'nativeBroadcast:CONSOLE_LOG', log: '" + mark +
+                          "'}); }, 0); 0");
     EXPECT_TRUE(cefstandin::RunUntil(
         [&] { return Output().find("Javascript Log: " + mark + "\n") != std::string::npos; },
-        20000))
+        timeout_ms))
         << script;
   }
 
