@@ -5,7 +5,6 @@
 #include "include/wrapper/cef_helpers.h"
 #include "platform/text_utilities.h"
 #include "webapp/embedded_resource_handler.h"
-#include "webapp/message_boxes.h"
 #include "webapp/navigation_policy.h"
 #include "webapp/open_with_shell.h"
 #include "webapp/render_delegate.h"
@@ -137,7 +136,7 @@ bool TimelineBrowserHandlerWin::OnJSDialog(CefRefPtr<CefBrowser> /*browser*/,
     return true;
   }
   if (dialog_type == JSDIALOGTYPE_CONFIRM) {
-    const bool ok = ShowOkCancelBox(_windowHandle, kProgramTitle, message_text.ToString());
+    const bool ok = ShowOkCancel(kProgramTitle, message_text.ToString());
     callback->Continue(ok, CefString());
     return true;
   }
