@@ -266,4 +266,23 @@ TEST(ProcessUpdateCheckScheduleTest, ChecksThroughTheProcessWideManagerAndStopsA
   EXPECT_EQ(update.CheckRequests(), 1);
 }
 
+TEST(ProcessUpdateCheckScheduleTest, WindowServicesReachTheProcessWideManager) {
+  UpdateServerForTests update;
+  UpdateNotificationRecorder recorder;
+  update.AnswerCheck(200, "{\"type\":\"LICENSED_VERSIONS\"}");
+  const vexatimeline::TimelineUpdateServices services = VersionManagerUpdateServices();
+
+  services.checkForUpdate(true);
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return recorder.Count(kStatus) == 1; }));
+  EXPECT_EQ(update.CheckRequests(), 1);
+  EXPECT_EQ(DecodedJson(g_versionManager->UpdateStatusJson())["showUpdateModal"], true);
+  services.setShowUpdateModal(false);
+  EXPECT_EQ(DecodedJson(g_versionManager->UpdateStatusJson())["showUpdateModal"], false);
+
+  services.markReleaseNotesRead();
+  services.installUpdateNow();  // nothing waits: nothing happens
+  recorder.Drain();
+  EXPECT_THAT(recorder.notifications, ElementsAre(kStatus, SHOW_RELEASE_NOTES_NOTIFICATION));
+}
+
 }  // namespace

@@ -48,6 +48,17 @@ void SetCloseAllWindows(std::function<void(bool force)> closeAllWindows) {
   CloseAllWindowsSlot() = std::move(closeAllWindows);
 }
 
+vexatimeline::TimelineUpdateServices VersionManagerUpdateServices() {
+  vexatimeline::TimelineUpdateServices services;
+  services.checkForUpdate = [](bool userInitiated) {
+    g_versionManager->CheckForUpdate(userInitiated);
+  };
+  services.installUpdateNow = [] { g_versionManager->InstallUpdateNow(); };
+  services.setShowUpdateModal = [](bool show) { g_versionManager->SetShowUpdateModal(show); };
+  services.markReleaseNotesRead = [] { g_versionManager->MarkReleaseNotesRead(); };
+  return services;
+}
+
 VXWINVersionManager::~VXWINVersionManager() = default;
 
 void VXWINVersionManager::Unimplemented() {

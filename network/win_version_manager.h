@@ -8,6 +8,7 @@
 #include <string>
 
 #include "network/version_manager.h"
+#include "webapp/update_services.h"
 
 class VXWINVersionManager : public VXVersionManager {
  public:
@@ -29,5 +30,10 @@ class VXWINVersionManager : public VXVersionManager {
 // thread before the first update check. Until then install-now closes
 // nothing.
 void SetCloseAllWindows(std::function<void(bool force)> closeAllWindows);
+
+// The window controllers' update services, bound to g_versionManager. The
+// program hands them to vexatimeline::SetTimelineUpdateServices before the
+// first window.
+vexatimeline::TimelineUpdateServices VersionManagerUpdateServices();
 
 #endif  // VX_NETWORK_WIN_VERSION_MANAGER_H_

@@ -29,6 +29,7 @@
 #include "sentry.h"
 #include "storage/backup_manager.h"
 #include "storage/custom_template_manager.h"
+#include "webapp/update_services.h"
 #include "webapp/web_app_archive.h"
 
 namespace vexatimeline {
@@ -176,6 +177,7 @@ int ApplicationMain(HINSTANCE instance, const wchar_t* command_line_text) {
     TimelineWindowManager* manager = TimelineWindowManager::Get();
     if (manager) manager->CloseAllWindows(force);
   });
+  SetTimelineUpdateServices(VersionManagerUpdateServices());
   GetUpdateCheckScheduler().Start();
 
   const int exit_code = message_loop->Run();
