@@ -55,9 +55,8 @@ class FakeController : public ScrivenerSyncHost {
     dialogClassicFilter = classicFilter;
     return chosenPath;
   }
-  int ShowAlert(const std::string& title, const std::string& message) override {
+  void ShowAlert(const std::string& title, const std::string& message) override {
     alerts.push_back(title + ": " + message);
-    return IDOK;
   }
   bool ShowYesNo(const std::string& title, const std::string& message) override {
     return yesNo ? yesNo(title, message) : false;

@@ -24,7 +24,8 @@ class ScrivenerSyncHost {
   virtual bool SendToWebApp(const std::string& name, const std::string& data) = 0;
   // The chosen path with "/" separators; empty when cancelled.
   virtual std::string ShowOpenFileDialog(const FileDialogFilters& filters, const std::wstring& classicFilter) = 0;
-  virtual int ShowAlert(const std::string& title, const std::string& message) = 0;
+  // The warning alert; the sync does not look at how it was closed.
+  virtual void ShowAlert(const std::string& title, const std::string& message) = 0;
   virtual bool ShowYesNo(const std::string& title, const std::string& message) = 0;
   // Calls body with the window's handle (null before the window exists).
   virtual int RunWithWindow(const std::function<int(HWND)>& body) = 0;
