@@ -77,6 +77,7 @@ void TimelineController::Close() {
   g_notificationDelegate->RemoveObserver(_observerId);
   g_fileSystem->RemoveDirectoryRecursively(_document->Folder());
   if (_autosaveTimerStarted) KillTimer(_windowHandle, _autosaveTimerId);
+  _scrivenerSync.reset();
 }
 
 void TimelineController::LoadWebApp(bool force) {

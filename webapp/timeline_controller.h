@@ -27,9 +27,11 @@
 #include "include/cef_browser.h"
 #include "include/cef_process_message.h"
 #include "include/cef_values.h"
+#include "scrivener/scrivener_sync_commands.h"
 #include "storage/indexed_archive_data.h"
 #include "storage/timeline_document.h"
 #include "webapp/file_dialogs.h"
+#include "webapp/timeline_sync_host.h"
 #include "webapp/timeline_web_app_interface.h"
 
 namespace vexatimeline {
@@ -182,6 +184,16 @@ class TimelineController : public client::ClientHandler,
                                  CefRefPtr<CefDictionaryValue> message);
   bool HandleReleaseNotesReadMessage(CefRefPtr<CefBrowser> browser,
                                      CefRefPtr<CefDictionaryValue> message);
+  // The Scrivener sync messages, handled by _scrivenerSync.
+  bool HandlePushSyncConfigMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleBrowseSyncFolderMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleSyncReloadRequiredMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleUpdateExternalSyncMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+
+  // The window's Scrivener sync; ended by Close, so that a sync still
+  // running in a question box, and its watcher's reports, reach nothing.
+  TimelineSyncHost _syncHost{this};
+  std::unique_ptr<ScrivenerSyncCommands> _scrivenerSync{new ScrivenerSyncCommands(&_syncHost)};
 
   // The page's own boxes: "title" and "message" shown, the answer sent back.
   bool HandleShowAlertDialogMessage(CefRefPtr<CefBrowser> browser,
