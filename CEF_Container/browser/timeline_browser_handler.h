@@ -17,7 +17,8 @@ CefRefPtr<client::ClientHandler> CreateTimelineBrowserHandler(
 
 // Registers the web-application host's scheme-handler factories ("local",
 // "relative", and "http" for the hosts "editor" and "reader"). Called once,
-// right after CEF's initialisation; defined with the controller.
+// right after CEF's initialisation; defined with the factory
+// (webapp/timeline_scheme_handler_factory.h).
 void RegisterSchemeHandlerFactories();
 
 }  // namespace vexatimeline

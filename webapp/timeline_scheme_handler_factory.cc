@@ -1,0 +1,280 @@
+#include "webapp/timeline_scheme_handler_factory.h"
+
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+#include "CEF_Container/browser/resource_setup.h"
+#include "CEF_Container/browser/timeline_browser_handler.h"
+#include "CEF_Container/browser/timeline_window_registry.h"
+#include "CEF_Container/shared/browser/resource_util.h"
+#include "include/cef_parser.h"
+#include "include/cef_task.h"
+#include "include/wrapper/cef_helpers.h"
+#include "include/wrapper/cef_stream_resource_handler.h"
+#include "platform/encoding_utilities.h"
+#include "platform/text_utilities.h"
+#include "webapp/render_delegate.h"
+#include "webapp/timeline_controller.h"
+#include "webapp/web_app_archive.h"
+
+namespace vexatimeline {
+namespace scheme {
+
+namespace {
+
+bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+// The controller of the main window that shows `browser`; null for any
+// other browser. UI thread, so that the last reference never goes on IO.
+CefRefPtr<TimelineController> ControllerOf(CefRefPtr<CefBrowser> browser) {
+  CEF_REQUIRE_UI_THREAD();
+  CefRefPtr<TimelineWindowController> found = TimelineWindowRegistry::FindByBrowser(browser);
+  return dynamic_cast<TimelineController*>(found.get());
+}
+
+// True when the request comes from one of the program's own pages; only
+// those may post messages or read the user's files.
+bool IsFromOwnPage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
+  return browser && frame && renderer::IsWebAppUrl(frame->GetURL().ToString());
+}
+
+// UI thread: a posted message reaches the window's dispatcher.
+class DispatchPostedMessageTask : public CefTask {
+ public:
+  DispatchPostedMessageTask(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message)
+      : _browser(browser), _message(message) {}
+  void Execute() override {
+    if (CefRefPtr<TimelineController> controller = ControllerOf(_browser))
+      controller->HandlePostedMessage(_browser, _message);
+  }
+
+ private:
+  CefRefPtr<CefBrowser> _browser;
+  CefRefPtr<CefDictionaryValue> _message;
+  IMPLEMENT_REFCOUNTING(DispatchPostedMessageTask);
+};
+
+// The message object in the first element of the request's body; null
+// when there is none.
+CefRefPtr<CefDictionaryValue> PostedMessage(CefRefPtr<CefRequest> request) {
+  CefRefPtr<CefPostData> post_data = request->GetPostData();
+  if (!post_data) return nullptr;
+  CefPostData::ElementVector elements;
+  post_data->GetElements(elements);
+  if (elements.empty() || !elements[0] || elements[0]->GetBytesCount() == 0) return nullptr;
+  std::string body(elements[0]->GetBytesCount(), '\0');
+  body.resize(elements[0]->GetBytes(body.size(), &body[0]));
+  CefRefPtr<CefValue> value = CefParseJSON(body, JSON_PARSER_RFC);
+  if (!value || value->GetType() != VTYPE_DICTIONARY) return nullptr;
+  return value->GetDictionary();
+}
+
+// Serves a file on the user's drives to a main window's page. The path is
+// settled in a UI task, where the window's controller lives (a relative
+// path is resolved against its document's folder); the file is then opened
+// on the IO thread. A path that is not on a drive, or a file that cannot be
+// opened, fails the request. The IO thread never waits for the UI thread.
+class UserFileResourceHandler : public CefResourceHandler {
+ public:
+  // `location`: the absolute path, or with `document_relative` the path
+  // relative to the document.
+  UserFileResourceHandler(CefRefPtr<CefBrowser> browser, std::string url, std::string location,
+                          bool document_relative)
+      : _browser(browser),
+        _url(std::move(url)),
+        _location(std::move(location)),
+        _documentRelative(document_relative) {}
+
+  bool ProcessRequest(CefRefPtr<CefRequest> request, CefRefPtr<CefCallback> callback) override;
+  void GetResponseHeaders(CefRefPtr<CefResponse> response, int64& response_length,
+                          CefString& redirectUrl) override {
+    CEF_REQUIRE_IO_THREAD();
+    _stream->GetResponseHeaders(response, response_length, redirectUrl);
+  }
+  bool ReadResponse(void* data_out, int bytes_to_read, int& bytes_read,
+                    CefRefPtr<CefCallback> callback) override {
+    CEF_REQUIRE_IO_THREAD();
+    return _stream->ReadResponse(data_out, bytes_to_read, bytes_read, callback);
+  }
+  void Cancel() override {
+    CEF_REQUIRE_IO_THREAD();
+    _cancelled = true;
+  }
+
+  // IO thread: the path to serve; empty when there is none.
+  void OnPathSettled(const std::string& path, CefRefPtr<CefCallback> callback) {
+    CEF_REQUIRE_IO_THREAD();
+    if (_cancelled) return;
+    CefRefPtr<CefStreamReader> reader =
+        path.empty() ? nullptr : CefStreamReader::CreateForFile(path);
+    if (!reader) {
+      std::cout << "Failed to Load: " << _url << std::endl;
+      callback->Cancel();
+      return;
+    }
+    _stream = new CefStreamResourceHandler(ServedMimeType(_url), reader);
+    _stream->ProcessRequest(_request, callback);
+  }
+
+ private:
+  CefRefPtr<CefBrowser> _browser;
+  const std::string _url;
+  const std::string _location;
+  const bool _documentRelative;
+  CefRefPtr<CefRequest> _request;
+  CefRefPtr<CefResourceHandler> _stream;
+  bool _cancelled = false;
+
+  IMPLEMENT_REFCOUNTING(UserFileResourceHandler);
+  DISALLOW_COPY_AND_ASSIGN(UserFileResourceHandler);
+};
+
+// IO thread: hands the settled path back to the handler.
+class DeliverPathTask : public CefTask {
+ public:
+  DeliverPathTask(CefRefPtr<UserFileResourceHandler> handler, std::string path,
+                  CefRefPtr<CefCallback> callback)
+      : _handler(handler), _path(std::move(path)), _callback(callback) {}
+  void Execute() override { _handler->OnPathSettled(_path, _callback); }
+
+ private:
+  CefRefPtr<UserFileResourceHandler> _handler;
+  const std::string _path;
+  CefRefPtr<CefCallback> _callback;
+  IMPLEMENT_REFCOUNTING(DeliverPathTask);
+};
+
+// UI thread: the path of the file, for a browser that has a controller.
+class SettlePathTask : public CefTask {
+ public:
+  SettlePathTask(CefRefPtr<CefBrowser> browser, std::string location, bool document_relative,
+                 CefRefPtr<UserFileResourceHandler> handler, CefRefPtr<CefCallback> callback)
+      : _browser(browser),
+        _location(std::move(location)),
+        _documentRelative(document_relative),
+        _handler(handler),
+        _callback(callback) {}
+  void Execute() override {
+    std::string path;
+    if (CefRefPtr<TimelineController> controller = ControllerOf(_browser)) {
+      path = _documentRelative ? controller->ResolveDocumentRelativePath(_location) : _location;
+    }
+    // Never a device, and never a share: opening one authenticates the
+    // user to whatever host a document names.
+    if (!utilities::IsLocalDrivePath(path)) path.clear();
+    CefPostTask(TID_IO, new DeliverPathTask(_handler, path, _callback));
+  }
+
+ private:
+  CefRefPtr<CefBrowser> _browser;
+  const std::string _location;
+  const bool _documentRelative;
+  CefRefPtr<UserFileResourceHandler> _handler;
+  CefRefPtr<CefCallback> _callback;
+  IMPLEMENT_REFCOUNTING(SettlePathTask);
+};
+
+bool UserFileResourceHandler::ProcessRequest(CefRefPtr<CefRequest> request,
+                                             CefRefPtr<CefCallback> callback) {
+  CEF_REQUIRE_IO_THREAD();
+  _request = request;
+  CefRefPtr<CefBrowser> browser = _browser;
+  _browser = nullptr;
+  return CefPostTask(TID_UI,
+                     new SettlePathTask(browser, _location, _documentRelative, this, callback));
+}
+
+// The reader of a web-app file or a font; null when there is none.
+CefRefPtr<CefStreamReader> ProgramFileReader(const std::string& url) {
+  if (ContainsIgnoreCase(url, "NotoSans"))
+    return client::GetBinaryResourceReader(PathFileName(url));
+  const std::string host = UrlHost(url);
+  std::string entry = url.substr(std::min(url.size(), std::string("http://" + host + "/").size()));
+  ReplaceAll(entry, "/", "_");
+  IndexedArchiveData data = ReadWebAppEntry(host == "reader", entry);
+  if (!data.Bytes() || data.Empty()) return nullptr;
+  return CefStreamReader::CreateForData(data.Bytes(), static_cast<size_t>(data.size));
+}
+
+class TimelineSchemeHandlerFactory : public CefSchemeHandlerFactory {
+ public:
+  TimelineSchemeHandlerFactory() = default;
+
+  CefRefPtr<CefResourceHandler> Create(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                       const CefString& /*scheme_name*/,
+                                       CefRefPtr<CefRequest> request) override {
+    CEF_REQUIRE_IO_THREAD();
+    const std::string url = request->GetURL().ToString();
+    if (EqualsIgnoreCase(request->GetMethod().ToString(), "post")) {
+      // A message is never answered with content.
+      if (!IsFromOwnPage(browser, frame)) return nullptr;
+      if (CefRefPtr<CefDictionaryValue> message = PostedMessage(request))
+        CefPostTask(TID_UI, new DispatchPostedMessageTask(browser, message));
+      return nullptr;
+    }
+
+    const bool local = StartsWithIgnoringCase(url, "local");
+    if (local || StartsWithIgnoringCase(url, "relative")) {
+      if (!IsFromOwnPage(browser, frame)) {
+        std::cout << "Failed to Load: " << url << std::endl;
+        return nullptr;
+      }
+      const std::string location = StripUrlScheme(url);
+      return new UserFileResourceHandler(
+          browser, url, local ? PercentDecode(location) : Base64DecodeToString(location), !local);
+    }
+
+    CefRefPtr<CefStreamReader> reader;
+    if (StartsWithIgnoringCase(url, "http")) {
+      reader = ProgramFileReader(url);
+    } else {
+      std::cout << "Received unknown request protocol:" << url << std::endl;
+    }
+    if (!reader) {
+      std::cout << "Failed to Load: " << url << std::endl;
+      return nullptr;
+    }
+    return new CefStreamResourceHandler(ServedMimeType(url), reader);
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(TimelineSchemeHandlerFactory);
+  DISALLOW_COPY_AND_ASSIGN(TimelineSchemeHandlerFactory);
+};
+
+}  // namespace
+
+std::string ServedMimeType(const std::string& url) {
+  const size_t dot = url.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : url.substr(dot + 1);
+  static const std::pair<const char*, const char*> kTypes[] = {
+      {"html", "text/html"}, {"js", "text/javascript"}, {"css", "text/css"},
+      {"png", "image/png"},  {"jpg", "image/jpeg"},     {"jpeg", "image/jpeg"},
+      {"tiff", "image/tiff"}, {"bmp", "image/bmp"},     {"gif", "image/gif"},
+      {"ttf", "font/ttf"},   {"ttc", "font/ttc"},
+  };
+  for (const auto& type : kTypes) {
+    if (extension == type.first) return type.second;
+  }
+  return "text";
+}
+
+CefRefPtr<CefSchemeHandlerFactory> CreateTimelineSchemeHandlerFactory() {
+  return new TimelineSchemeHandlerFactory();
+}
+
+}  // namespace scheme
+
+void RegisterSchemeHandlerFactories() {
+  CEF_REQUIRE_UI_THREAD();
+  CefRefPtr<CefSchemeHandlerFactory> factory = scheme::CreateTimelineSchemeHandlerFactory();
+  CefRegisterSchemeHandlerFactory("local", "", factory);
+  CefRegisterSchemeHandlerFactory("relative", "", factory);
+  CefRegisterSchemeHandlerFactory("http", "editor", factory);
+  CefRegisterSchemeHandlerFactory("http", "reader", factory);
+}
+
+}  // namespace vexatimeline
