@@ -10,6 +10,7 @@
 #include "CEF_Container/browser/proxy_credentials.h"
 #include "CEF_Container/browser/root_window.h"
 #include "CEF_Container/browser/root_window_manager.h"
+#include "CEF_Container/shared/common/client_switches.h"
 #include "include/cef_command_line.h"
 #include "include/wrapper/cef_helpers.h"
 #include "platform/encoding_utilities.h"
@@ -28,11 +29,6 @@ const char kCertificateErrorOriginSetting[] = "CertificateErrorOrigin";
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool HasGlobalSwitch(const char* name) {
-  CefRefPtr<CefCommandLine> command_line = CefCommandLine::GetGlobalCommandLine();
-  return command_line && command_line->HasSwitch(name);
 }
 
 }  // namespace
@@ -152,7 +148,7 @@ void ClientHandler::OnTakeFocus(CefRefPtr<CefBrowser> /*browser*/, bool next) {
 
 bool ClientHandler::OnSetFocus(CefRefPtr<CefBrowser> /*browser*/, FocusSource /*source*/) {
   CEF_REQUIRE_UI_THREAD();
-  return initial_navigation_ && HasGlobalSwitch("no-activate");
+  return initial_navigation_ && HasGlobalSwitch(switches::kNoActivate);
 }
 
 bool ClientHandler::OnPreKeyEvent(CefRefPtr<CefBrowser> /*browser*/, const CefKeyEvent& event,

@@ -7,6 +7,7 @@
 #include "CEF_Container/browser/main_context.h"
 #include "CEF_Container/shared/browser/extension_util.h"
 #include "CEF_Container/shared/browser/main_message_loop.h"
+#include "CEF_Container/shared/common/client_switches.h"
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
 #include "include/cef_command_line.h"
@@ -14,15 +15,6 @@
 #include "include/wrapper/cef_helpers.h"
 
 namespace client {
-
-namespace {
-
-bool HasGlobalSwitch(const char* name) {
-  CefRefPtr<CefCommandLine> command_line = CefCommandLine::GetGlobalCommandLine();
-  return command_line && command_line->HasSwitch(name);
-}
-
-}  // namespace
 
 RootWindowManager::RootWindowManager()
     : terminate_when_all_windows_closed_(true),

@@ -1,5 +1,7 @@
 #include "CEF_Container/shared/common/client_switches.h"
 
+#include "include/cef_command_line.h"
+
 namespace client {
 namespace switches {
 
@@ -25,6 +27,13 @@ const char kTopChromeMd[] = "top-chrome-md";
 const char kDisableGpuShaderDiskCache[] = "disable-gpu-shader-disk-cache";
 const char kCrlSetsPath[] = "crl-sets-path";
 const char kProcessType[] = "type";
+const char kNoActivate[] = "no-activate";
 
 }  // namespace switches
+
+bool HasGlobalSwitch(const char* name) {
+  CefRefPtr<CefCommandLine> command_line = CefCommandLine::GetGlobalCommandLine();
+  return command_line && command_line->HasSwitch(name);
+}
+
 }  // namespace client

@@ -30,8 +30,12 @@ extern const char kTopChromeMd[];
 extern const char kDisableGpuShaderDiskCache[];
 extern const char kCrlSetsPath[];
 extern const char kProcessType[];
+extern const char kNoActivate[];
 
 }  // namespace switches
+
+// Whether CEF's global command line has the switch `name`. Any thread.
+bool HasGlobalSwitch(const char* name);
 }  // namespace client
 
 #endif  // CEF_CONTAINER_SHARED_COMMON_CLIENT_SWITCHES_H_
