@@ -6,7 +6,10 @@ namespace client {
 
 BrowserWindow::BrowserWindow(Delegate* delegate) : delegate_(delegate) {}
 
-BrowserWindow::~BrowserWindow() = default;
+BrowserWindow::~BrowserWindow() {
+  // Gone before its browser arrived: the handler must not report to it.
+  if (client_handler_) client_handler_->DetachDelegate();
+}
 
 void BrowserWindow::OnBrowserCreated(CefRefPtr<CefBrowser> browser) {
   browser_ = browser;

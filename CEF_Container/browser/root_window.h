@@ -112,7 +112,8 @@ class RootWindow : public base::RefCountedThreadSafe<RootWindow, DeleteOnMainThr
   Delegate* delegate_ = nullptr;
 };
 
-// The Win32 root window; defined with it.
+// A new Win32 root window. A link seam: the program links its definition
+// (vx_root_window_win_factory), tests the shell's test doubles.
 scoped_refptr<RootWindow> CreateRootWindowWin();
 
 }  // namespace client

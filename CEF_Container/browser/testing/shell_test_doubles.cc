@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "CEF_Container/browser/root_window_win.h"
 #include "CEF_Container/browser/temp_window_win.h"
 #include "CEF_Container/browser/timeline_window_manager.h"
 #include "CEF_Container/shared/common/command_line_for_tests.h"
@@ -27,9 +28,16 @@ void RegisterTestRootWindowClass(WNDPROC window_proc) {
   registered = true;
 }
 
+bool g_use_win32_root_windows = false;
+
 }  // namespace
 
-scoped_refptr<RootWindow> CreateRootWindowWin() { return new TestRootWindow(); }
+void UseWin32RootWindows(bool use) { g_use_win32_root_windows = use; }
+
+scoped_refptr<RootWindow> CreateRootWindowWin() {
+  if (g_use_win32_root_windows) return new RootWindowWin();
+  return new TestRootWindow();
+}
 
 TestRootWindow::TestRootWindow() = default;
 
@@ -221,8 +229,11 @@ CefRefPtr<CefBrowser> CreateTestBrowser(CefRefPtr<CefClient> client, const std::
 }
 
 ShellTestEnvironment::ShellTestEnvironment()
-    : context_(new MainContextImpl(CommandLineForTests(""))), manager_(new RootWindowManager()) {
-  context_->SetRootWindowManager(std::unique_ptr<RootWindowManager>(manager_));
+    : ShellTestEnvironment(std::unique_ptr<RootWindowManager>(new RootWindowManager())) {}
+
+ShellTestEnvironment::ShellTestEnvironment(std::unique_ptr<RootWindowManager> manager)
+    : context_(new MainContextImpl(CommandLineForTests(""))), manager_(manager.get()) {
+  context_->SetRootWindowManager(std::move(manager));
 }
 
 ShellTestEnvironment::~ShellTestEnvironment() = default;

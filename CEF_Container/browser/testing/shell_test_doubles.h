@@ -1,6 +1,7 @@
 // Stand-ins for the parts of the shell that other pieces supply, for tests
 // of the browser handler, browser window and root-window manager:
-// - TestRootWindow, made by RootWindow::Create: a hidden top-level window
+// - TestRootWindow, made by RootWindow::Create unless a test asks for the
+//   program's Win32 root windows (UseWin32RootWindows): a hidden top-level window
 //   whose browser window is a real BrowserWindowStdWin; it can be told to
 //   refuse a close that is not forced, as a window whose user cancels the
 //   save prompt does;
@@ -159,6 +160,12 @@ class RecordingHandlerDelegate : public ClientHandler::Delegate {
   const DWORD thread_id_ = GetCurrentThreadId();
 };
 
+// Whether RootWindow::Create makes the program's Win32 root windows
+// (RootWindowWin) rather than TestRootWindow; false at start. A test that
+// sets it links vx_resources_identity, where the window's class name and
+// title come from.
+void UseWin32RootWindows(bool use);
+
 // Installs the CEF test runtime with renderers on a thread of the test
 // process. For a test file's static initialisation.
 bool InstallShellTestRuntime();
@@ -174,6 +181,8 @@ CefRefPtr<CefBrowser> CreateTestBrowser(CefRefPtr<CefClient> client, const std::
 class ShellTestEnvironment {
  public:
   ShellTestEnvironment();
+  // With `manager` as the main context's root-window manager.
+  explicit ShellTestEnvironment(std::unique_ptr<RootWindowManager> manager);
   ~ShellTestEnvironment();
 
   MainMessageLoopStd& loop() { return loop_; }

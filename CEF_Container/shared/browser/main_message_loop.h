@@ -6,8 +6,12 @@
 
 #include <windows.h>
 
+#include "include/base/cef_logging.h"
 #include "include/base/cef_macros.h"
 #include "include/cef_task.h"
+
+#define CURRENTLY_ON_MAIN_THREAD() client::MainMessageLoop::Get()->RunsTasksOnCurrentThread()
+#define REQUIRE_MAIN_THREAD() DCHECK(CURRENTLY_ON_MAIN_THREAD())
 
 namespace client {
 
