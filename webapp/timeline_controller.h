@@ -205,6 +205,20 @@ class TimelineController : public client::ClientHandler,
   bool HandleShowYesNoCancelDialogMessage(CefRefPtr<CefBrowser> browser,
                                           CefRefPtr<CefDictionaryValue> message);
 
+  // Usage events, forwarded to the analytics services without waiting for
+  // an answer. One event ("name", "parameters") to the Measurement Protocol.
+  bool HandleTrackEventGa4Message(CefRefPtr<CefBrowser> browser,
+                                  CefRefPtr<CefDictionaryValue> message);
+  // A batch ("events") to the Measurement Protocol.
+  bool HandleTrackEventsGa4Message(CefRefPtr<CefBrowser> browser,
+                                   CefRefPtr<CefDictionaryValue> message);
+  // A batch ("events") to Amplitude; false when it does not parse.
+  bool SendAmplitudeEvents(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  // A batch goes to Amplitude, then to the Measurement Protocol, whose
+  // result answers.
+  bool HandleTrackEventsMessage(CefRefPtr<CefBrowser> browser,
+                                CefRefPtr<CefDictionaryValue> message);
+
   friend class TimelineControllerTestPeer;
   DISALLOW_COPY_AND_ASSIGN(TimelineController);
 };

@@ -118,6 +118,8 @@ TimelineController::PostedMessageHandlers() {
       {"nativeBroadcast:MAXIMIZE_WINDOW", &TimelineController::HandleMaximizeWindowMessage},
       {"nativeBroadcast:MINIMIZE_WINDOW", &TimelineController::HandleMinimizeWindowMessage},
       {"nativeBroadcast:TRACK_EVENT", nullptr},
+      {"nativeBroadcast:TRACK_EVENT_GA4", &TimelineController::HandleTrackEventGa4Message},
+      {"nativeBroadcast:TRACK_EVENTS_GA4", &TimelineController::HandleTrackEventsMessage},
       {"nativeBroadcast:CHECK_FOR_UPDATE", &TimelineController::HandleCheckForUpdateMessage},
       {"nativeBroadcast:DOWNLOAD_UPDATE", nullptr},
       {"nativeBroadcast:INSTALL_UPDATE_NOW", &TimelineController::HandleInstallUpdateNowMessage},

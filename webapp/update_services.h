@@ -6,6 +6,9 @@
 #define VX_WEBAPP_UPDATE_SERVICES_H_
 
 #include <functional>
+#include <string>
+
+#include "network/http_records.h"
 
 namespace vexatimeline {
 
@@ -18,6 +21,8 @@ struct TimelineUpdateServices {
   std::function<void(bool)> setShowUpdateModal;
   // VXVersionManager::MarkReleaseNotesRead.
   std::function<void()> markReleaseNotesRead;
+  // SendHttpRequest (network/http_client.h): the request's id.
+  std::function<std::string(const VXHttpRequest&, HttpResponseCallback)> sendHttpRequest;
 };
 
 void SetTimelineUpdateServices(TimelineUpdateServices services);
