@@ -5,7 +5,14 @@
 // IsObject is true for arrays, dates and functions. Objects, arrays and
 // functions need a current context (entered, or the one running the calling
 // script) to be created; the other Create* do not. Use values on the thread
-// of their context only. Object accessors and interceptors are not supported.
+// of their context only.
+//
+// An object made with an accessor calls it for the properties declared with
+// SetValue(key, access control, attribute); one made with an interceptor
+// (a script Proxy) asks it first for every named or indexed read and
+// assignment, and uses its own properties for what it leaves unanswered.
+// SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE) on either assigns, so it
+// reaches the accessor or interceptor; other attributes define the property.
 
 #ifndef CEF_INCLUDE_CEF_V8_H_
 #define CEF_INCLUDE_CEF_V8_H_
@@ -15,6 +22,7 @@
 #include "include/cef_base.h"
 #include "include/cef_browser.h"
 #include "include/cef_frame.h"
+#include "include/internal/cef_time.h"
 
 class CefV8Exception;
 class CefV8Handler;
@@ -83,6 +91,14 @@ class CefV8Interceptor : public virtual CefBaseRefCounted {
                    CefString& exception) = 0;
 };
 
+// Frees the memory of an array buffer made by CefV8Value::CreateArrayBuffer
+// once the engine no longer holds it: when the script object is collected,
+// or at the latest when its context is released.
+class CefV8ArrayBufferReleaseCallback : public virtual CefBaseRefCounted {
+ public:
+  virtual void ReleaseBuffer(void* buffer) = 0;
+};
+
 class CefV8Exception : public virtual CefBaseRefCounted {
  public:
   virtual CefString GetMessage() = 0;
@@ -109,12 +125,21 @@ class CefV8Value : public virtual CefBaseRefCounted {
   static CefRefPtr<CefV8Value> CreateInt(int32 value);
   static CefRefPtr<CefV8Value> CreateUInt(uint32 value);
   static CefRefPtr<CefV8Value> CreateDouble(double value);
+  // A Date at that UTC time; null without a current context or for a time
+  // that is not valid (or before 1601).
+  static CefRefPtr<CefV8Value> CreateDate(const CefTime& date);
   static CefRefPtr<CefV8Value> CreateString(const CefString& value);
-  // Null without a current context, or when an accessor or interceptor is
-  // given.
+  // Null without a current context. Both an accessor and an interceptor may
+  // be given.
   static CefRefPtr<CefV8Value> CreateObject(
       CefRefPtr<CefV8Accessor> accessor,
       CefRefPtr<CefV8Interceptor> interceptor);
+  // An ArrayBuffer over `length` bytes at `buffer`, which stays the caller's
+  // memory until `release_callback` is given it back. Null without a current
+  // context or a release callback.
+  static CefRefPtr<CefV8Value> CreateArrayBuffer(
+      void* buffer, size_t length,
+      CefRefPtr<CefV8ArrayBufferReleaseCallback> release_callback);
   static CefRefPtr<CefV8Value> CreateArray(int length);
   static CefRefPtr<CefV8Value> CreateFunction(const CefString& name,
                                               CefRefPtr<CefV8Handler> handler);
@@ -153,6 +178,10 @@ class CefV8Value : public virtual CefBaseRefCounted {
   virtual CefRefPtr<CefV8Value> GetValue(const CefString& key) = 0;
   virtual CefRefPtr<CefV8Value> GetValue(int index) = 0;
   virtual bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
+                        CefV8PropertyAttribute attribute) = 0;
+  // Declares `key` as a property served by the object's accessor; false for
+  // an object made without one.
+  virtual bool SetValue(const CefString& key, CefV8AccessControl settings,
                         CefV8PropertyAttribute attribute) = 0;
   virtual bool SetValue(int index, CefRefPtr<CefV8Value> value) = 0;
   // Own enumerable keys, in the engine's order.

@@ -1,5 +1,6 @@
 #include "standins/cef/src/script_context.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -18,6 +19,10 @@ thread_local std::vector<ScriptContext*> t_current;
 const char kRefs[] = "refs";
 const char kTimers[] = "timers";
 const char kDate[] = "Date";
+const char kNativeKey[] = DUK_HIDDEN_SYMBOL("cefNative");
+
+std::atomic<int64> g_array_buffers_created(0);
+std::atomic<int64> g_array_buffers_released(0);
 
 const char kBase64Script[] =
     "(function (g) {\n"
@@ -216,7 +221,22 @@ class ExceptionImpl : public CefV8Exception {
   IMPLEMENT_REFCOUNTING(ExceptionImpl);
 };
 
+duk_ret_t FinalizeNative(duk_context* ctx) {
+  duk_get_prop_string(ctx, 0, kNativeKey);
+  const uint32_t id = duk_is_number(ctx, -1) ? duk_get_uint(ctx, -1) : 0;
+  duk_pop(ctx);
+  if (id)
+    ScriptContext::FromDuk(ctx)->ReleaseNative(id);
+  return 0;
+}
+
 }  // namespace
+
+void CountArrayBufferCreated() { ++g_array_buffers_created; }
+
+int64 ArrayBuffersCreated() { return g_array_buffers_created; }
+
+int64 ArrayBuffersReleased() { return g_array_buffers_released; }
 
 CefRefPtr<CefV8Exception> MakeException(ScriptContext* context,
                                         duk_idx_t error_index) {
@@ -279,8 +299,12 @@ ScriptContext* ScriptContext::Current() {
 void ScriptContext::Close() {
   if (!duk_)
     return;
+  // Destroying the heap finalises what it can; what is left is released
+  // here, so no array buffer outlives its context.
   duk_destroy_heap(duk_);
   duk_ = nullptr;
+  while (!natives_.empty())
+    ReleaseNative(natives_.begin()->first);
   handlers_.clear();
   browser_ = nullptr;
   frame_ = nullptr;
@@ -315,6 +339,42 @@ void ScriptContext::Forget(uint32_t ref) {
   duk_pop(duk_);
 }
 
+void ScriptContext::AttachNative(duk_idx_t index, Native native) {
+  if (!duk_)
+    return;
+  index = duk_normalize_index(duk_, index);
+  const uint32_t id = next_native_++;
+  natives_[id] = std::move(native);
+  duk_push_uint(duk_, id);
+  duk_put_prop_string(duk_, index, kNativeKey);
+  duk_push_c_function(duk_, FinalizeNative, 2);
+  duk_set_finalizer(duk_, index);
+}
+
+ScriptContext::Native ScriptContext::NativeOf(duk_idx_t index) {
+  if (!duk_ || !duk_is_object(duk_, index))
+    return Native();
+  // Hidden keys pass by a Proxy's traps to its target.
+  duk_get_prop_string(duk_, index, kNativeKey);
+  const uint32_t id = duk_is_number(duk_, -1) ? duk_get_uint(duk_, -1) : 0;
+  duk_pop(duk_);
+  auto it = natives_.find(id);
+  return it == natives_.end() ? Native() : it->second;
+}
+
+void ScriptContext::ReleaseNative(uint32_t id) {
+  auto it = natives_.find(id);
+  if (it == natives_.end())
+    return;
+  // Out of the map first: the callback may make or release other values.
+  Native native = std::move(it->second);
+  natives_.erase(it);
+  if (native.release) {
+    native.release->ReleaseBuffer(native.buffer);
+    ++g_array_buffers_released;
+  }
+}
+
 uint32_t ScriptContext::AddHandler(CefRefPtr<CefV8Handler> handler,
                                    const CefString& name) {
   const uint32_t id = static_cast<uint32_t>(handlers_.size()) + 1;
@@ -341,6 +401,8 @@ bool ScriptContext::IsDate(duk_idx_t index) {
   duk_pop(duk_);
   return is_date;
 }
+
+void ScriptContext::PushDateConstructor() { PushStashObject(duk_, kDate); }
 
 bool ScriptContext::Compile(const std::string& code, const std::string& url,
                             int start_line) {

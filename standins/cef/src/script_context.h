@@ -47,10 +47,30 @@ class ScriptContext : public CefV8Context {
   void PushKept(uint32_t ref);
   void Forget(uint32_t ref);
 
+  // What a script object made from native code stands for: an accessor,
+  // an interceptor, or an array buffer's memory and its release callback.
+  struct Native {
+    CefRefPtr<CefV8Accessor> accessor;
+    CefRefPtr<CefV8Interceptor> interceptor;
+    void* buffer = nullptr;
+    CefRefPtr<CefV8ArrayBufferReleaseCallback> release;
+  };
+  // Gives the object at `index` its native side, which goes when the object
+  // is finalised or the heap goes (an array buffer's memory then goes to its
+  // release callback).
+  void AttachNative(duk_idx_t index, Native native);
+  // The native side of the object at `index` (own or inherited), else an
+  // empty one.
+  Native NativeOf(duk_idx_t index);
+  // Called when the script object holding native `id` is finalised.
+  void ReleaseNative(uint32_t id);
+
   uint32_t AddHandler(CefRefPtr<CefV8Handler> handler, const CefString& name);
   CefRefPtr<CefV8Handler> GetHandler(uint32_t id);
   CefString GetHandlerName(uint32_t id);
   bool IsDate(duk_idx_t index);
+  // The engine's own Date, which page script cannot replace.
+  void PushDateConstructor();
 
   // Runs a script as a page script: an uncaught error goes to the console.
   // With `result`, the completion value as text is stored there.
@@ -105,8 +125,16 @@ class ScriptContext : public CefV8Context {
     CefString name;
   };
   std::map<uint32_t, HandlerEntry> handlers_;
+  uint32_t next_native_ = 1;
+  std::map<uint32_t, Native> natives_;
   IMPLEMENT_REFCOUNTING(ScriptContext);
 };
+
+// Array buffers made from native code in this process so far, and those
+// given back to their release callbacks.
+void CountArrayBufferCreated();
+int64 ArrayBuffersCreated();
+int64 ArrayBuffersReleased();
 
 // Exception details taken from a thrown value.
 CefRefPtr<CefV8Exception> MakeException(ScriptContext* context,

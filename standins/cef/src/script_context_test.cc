@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -322,6 +323,199 @@ TEST_F(ScriptContextTest, ClosedContextInvalidatesItsObjects) {
   EXPECT_FALSE(CefV8Context::GetCurrentContext());
   EXPECT_FALSE(CefV8Value::CreateObject(nullptr, nullptr));
   EXPECT_FALSE(context_->Enter());
+}
+
+// Records what reaches it; "secret" is answered by the accessor itself,
+// "bad" throws, anything else is declined.
+class RecordingAccessor : public CefV8Accessor {
+ public:
+  bool Get(const CefString& name, const CefRefPtr<CefV8Value> object,
+           CefRefPtr<CefV8Value>& retval, CefString& exception) override {
+    calls.push_back("get " + name.ToString() + (object->HasValue("tag") ? " on tagged" : ""));
+    if (name == "bad") exception = "no reading";
+    if (name == "secret") retval = stored ? stored : CefV8Value::CreateInt(42);
+    return name != "declined";
+  }
+  bool Set(const CefString& name, const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> value, CefString& exception) override {
+    calls.push_back("set " + name.ToString());
+    if (name == "bad") exception = "no writing";
+    stored = value;
+    return true;
+  }
+  std::vector<std::string> calls;
+  CefRefPtr<CefV8Value> stored;
+  IMPLEMENT_REFCOUNTING(RecordingAccessor);
+};
+
+TEST_F(ScriptContextTest, AccessorServesItsDeclaredProperties) {
+  CefRefPtr<RecordingAccessor> accessor = new RecordingAccessor();
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor, nullptr);
+  ASSERT_TRUE(object);
+  object->SetValue("tag", CefV8Value::CreateInt(1), V8_PROPERTY_ATTRIBUTE_NONE);
+  for (const char* name : {"secret", "bad", "declined"})
+    EXPECT_TRUE(object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
+  context_->GetGlobal()->SetValue("o", object, V8_PROPERTY_ATTRIBUTE_NONE);
+
+  EXPECT_EQ(EvalText("o.secret"), "42");
+  EXPECT_EQ(EvalText("o.declined"), "undefined");
+  EXPECT_EQ(EvalText("(function () { try { return o.bad; } catch (e) { return e.message; } })()"),
+            "no reading");
+  EXPECT_EQ(EvalText("(function () { try { o.bad = 1; } catch (e) { return e.message; } })()"),
+            "no writing");
+  // From native code too: an assignment goes to the accessor, not over it.
+  EXPECT_TRUE(object->SetValue("secret", CefV8Value::CreateString("s"), V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ(object->GetValue("secret")->GetStringValue(), "s");
+  EXPECT_EQ(EvalText("(o.secret = 7, o.secret)"), "7");
+  EXPECT_EQ(accessor->calls,
+            (std::vector<std::string>{"get secret on tagged", "get declined on tagged",
+                                      "get bad on tagged", "set bad", "set secret",
+                                      "get secret on tagged", "set secret",
+                                      "get secret on tagged"}));
+  // Only an object made with an accessor can declare such properties.
+  EXPECT_FALSE(CefV8Value::CreateObject(nullptr, nullptr)
+                   ->SetValue("x", V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
+}
+
+// Answers names starting with "i" and even indexes; takes assignments to
+// "held" and refuses "locked".
+class RecordingInterceptor : public CefV8Interceptor {
+ public:
+  bool Get(const CefString& name, const CefRefPtr<CefV8Value> /*object*/,
+           CefRefPtr<CefV8Value>& retval, CefString& /*exception*/) override {
+    calls.push_back("get " + name.ToString());
+    if (name.ToString().rfind("i", 0) == 0) retval = CefV8Value::CreateString("by name");
+    return true;
+  }
+  bool Get(int index, const CefRefPtr<CefV8Value> /*object*/, CefRefPtr<CefV8Value>& retval,
+           CefString& /*exception*/) override {
+    calls.push_back("get [" + std::to_string(index) + "]");
+    if (index % 2 == 0) retval = CefV8Value::CreateInt(index * 10);
+    return true;
+  }
+  bool Set(const CefString& name, const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/, CefString& exception) override {
+    calls.push_back("set " + name.ToString());
+    if (name == "locked") exception = "locked";
+    return name == "held" || name == "locked";
+  }
+  bool Set(int index, const CefRefPtr<CefV8Value> /*object*/,
+           const CefRefPtr<CefV8Value> /*value*/, CefString& /*exception*/) override {
+    calls.push_back("set [" + std::to_string(index) + "]");
+    return false;
+  }
+  std::vector<std::string> calls;
+  IMPLEMENT_REFCOUNTING(RecordingInterceptor);
+};
+
+TEST_F(ScriptContextTest, InterceptorIsAskedFirstAndTheObjectAnswersTheRest) {
+  CefRefPtr<RecordingInterceptor> interceptor = new RecordingInterceptor();
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr, interceptor);
+  ASSERT_TRUE(object);
+  context_->GetGlobal()->SetValue("o", object, V8_PROPERTY_ATTRIBUTE_NONE);
+
+  EXPECT_EQ(EvalText("o.item"), "by name");
+  EXPECT_EQ(EvalText("o[4]"), "40");
+  EXPECT_EQ(EvalText("o[3]"), "undefined");
+  EXPECT_EQ(EvalText("(o.held = 1, o.held)"), "undefined");   // Taken, not stored.
+  EXPECT_EQ(EvalText("(o.kept = 2, o.kept)"), "2");           // Declined: stored.
+  EXPECT_EQ(EvalText("(o[5] = 'five', o[5])"), "five");
+  EXPECT_EQ(EvalText("(function () { try { o.locked = 1; } catch (e) { return e.message; } })()"),
+            "locked");
+  EXPECT_TRUE(object->SetValue("kept", CefV8Value::CreateInt(3), V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ(object->GetValue("kept")->GetIntValue(), 3);
+  // "01" and indexes beyond an int are names.
+  EXPECT_EQ(EvalText("o['01']"), "undefined");
+  EXPECT_EQ(EvalText("o[4294967294]"), "undefined");
+  EXPECT_EQ(interceptor->calls,
+            (std::vector<std::string>{"get item", "get [4]", "get [3]", "set held", "get held",
+                                      "set kept", "get kept", "set [5]", "get [5]",
+                                      "set locked", "set kept", "get kept", "get 01",
+                                      "get 4294967294"}));
+}
+
+TEST_F(ScriptContextTest, DatesFromCefTime) {
+  cef_time_t fields = {2012, 1, 0, 1, 13, 14, 15, 16};
+  CefRefPtr<CefV8Value> date = CefV8Value::CreateDate(CefTime(fields));
+  ASSERT_TRUE(date);
+  EXPECT_TRUE(date->IsDate());
+  context_->GetGlobal()->SetValue("d", date, V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ(EvalText("d.toISOString()"), "2012-01-01T13:14:15.016Z");
+  // Page script cannot put its own Date in the engine's place.
+  Eval("Date = function () { return {}; }");
+  EXPECT_TRUE(CefV8Value::CreateDate(CefTime(fields))->IsDate());
+  cef_time_t invalid = {2012, 13, 0, 1, 0, 0, 0, 0};
+  EXPECT_FALSE(CefV8Value::CreateDate(CefTime(invalid)));
+}
+
+class CountingRelease : public CefV8ArrayBufferReleaseCallback {
+ public:
+  void ReleaseBuffer(void* buffer) override { released.push_back(buffer); }
+  std::vector<void*> released;
+  IMPLEMENT_REFCOUNTING(CountingRelease);
+};
+
+TEST_F(ScriptContextTest, ArrayBuffersShowTheirMemoryAndGiveItBack) {
+  CefRefPtr<CountingRelease> release = new CountingRelease();
+  unsigned char first[4] = {1, 2, 3, 4};
+  unsigned char second[2] = {9, 9};
+  CefRefPtr<CefV8Value> buffer = CefV8Value::CreateArrayBuffer(first, sizeof first, release);
+  ASSERT_TRUE(buffer);
+  EXPECT_TRUE(buffer->IsObject());
+  context_->GetGlobal()->SetValue("b", buffer, V8_PROPERTY_ATTRIBUTE_NONE);
+  EXPECT_EQ(EvalText("b instanceof ArrayBuffer"), "true");
+  EXPECT_EQ(EvalText("Array.prototype.join.call(new Uint8Array(b))"), "1,2,3,4");
+  Eval("new Uint8Array(b)[0] = 7");
+  EXPECT_EQ(first[0], 7);
+  EXPECT_FALSE(CefV8Value::CreateArrayBuffer(second, sizeof second, nullptr));
+
+  // Released once nothing holds it any more...
+  buffer = nullptr;
+  Eval("b = null");
+  EXPECT_EQ(release->released, std::vector<void*>{first});
+  // ...or at the latest when its context goes.
+  CefRefPtr<CefV8Value> held = CefV8Value::CreateArrayBuffer(second, sizeof second, release);
+  context_->GetGlobal()->SetValue("kept", held, V8_PROPERTY_ATTRIBUTE_NONE);
+  held = nullptr;
+  EXPECT_EQ(release->released.size(), 1u);
+  context_->Exit();
+  context_->Close();
+  EXPECT_EQ(release->released, (std::vector<void*>{first, second}));
+}
+
+TEST(CefTimeTest, DeltaCountsWholeMillisecondsBetweenValidTimes) {
+  struct Case {
+    cef_time_t from, to;
+    int ok;
+    long long delta;
+  } cases[] = {
+      {{2012, 1, 0, 1, 0, 0, 0, 0}, {2012, 1, 0, 1, 0, 0, 1, 5}, 1, 1005},
+      {{2012, 3, 4, 1, 0, 0, 0, 0}, {2012, 2, 3, 28, 23, 59, 59, 999}, 1, -86400001},
+      {{2011, 12, 6, 31, 23, 59, 59, 999}, {2012, 1, 0, 1, 0, 0, 0, 0}, 1, 1},
+      // The day of the week plays no part.
+      {{2012, 1, 5, 1, 0, 0, 0, 0}, {2012, 1, 2, 1, 0, 0, 0, 0}, 1, 0},
+      {{2012, 13, 0, 1, 0, 0, 0, 0}, {2012, 1, 0, 1, 0, 0, 0, 0}, 0, 0},
+      {{2012, 1, 0, 1, 0, 0, 0, 0}, {2012, 2, 0, 30, 0, 0, 0, 0}, 0, 0},
+      {{0, 0, 0, 0, 0, 0, 0, 0}, {2012, 1, 0, 1, 0, 0, 0, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    long long delta = 0;
+    EXPECT_EQ(cef_time_delta(&c.from, &c.to, &delta), c.ok) << c.delta;
+    EXPECT_EQ(delta, c.delta);
+  }
+
+  // The clock moves on in whole milliseconds.
+  cef_time_t before = {}, after = {};
+  ASSERT_TRUE(cef_time_now(&before));
+  EXPECT_GE(before.year, 2024);
+  long long delta = 0;
+  const DWORD deadline = GetTickCount() + 5000;
+  while (delta == 0 && GetTickCount() < deadline) {
+    ASSERT_TRUE(cef_time_now(&after));
+    ASSERT_TRUE(cef_time_delta(&before, &after, &delta));
+  }
+  EXPECT_GE(delta, 1);
+  EXPECT_LT(delta, 1000);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ namespace {
 
 const char kHandlerKey[] = DUK_HIDDEN_SYMBOL("cefHandler");
 
+duk_ret_t AccessorGetter(duk_context* ctx);
+duk_ret_t AccessorSetter(duk_context* ctx);
+
 // Number kinds as CEF keeps them: a script number is INT when it is an
 // int32, UINT when it is a larger uint32, else DOUBLE (so -0 is a DOUBLE).
 // INT and UINT answer alike to IsInt and IsUInt, as in CEF.
@@ -142,6 +145,8 @@ class ValueImpl : public CefV8Value {
   bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
                 CefV8PropertyAttribute attribute) override;
   bool SetValue(int index, CefRefPtr<CefV8Value> value) override;
+  bool SetValue(const CefString& key, CefV8AccessControl settings,
+                CefV8PropertyAttribute attribute) override;
   bool GetKeys(std::vector<CefString>& keys) override;
   int GetArrayLength() override;
   CefString GetFunctionName() override;
@@ -198,9 +203,29 @@ duk_ret_t PutPropCall(duk_context* ctx, void*) {
   duk_push_true(ctx);
   return 1;
 }
+// The object lies below the key and the value, or the key and an accessor's
+// getter and setter.
 duk_ret_t DefPropCall(duk_context* ctx, void* udata) {
   const duk_uint_t flags = *static_cast<const duk_uint_t*>(udata);
-  duk_def_prop(ctx, duk_get_top(ctx) - 3, flags);
+  const duk_idx_t below = (flags & DUK_DEFPROP_HAVE_GETTER) ? 4 : 3;
+  duk_def_prop(ctx, duk_get_top(ctx) - below, flags);
+  duk_push_true(ctx);
+  return 1;
+}
+struct SetPropRequest {
+  duk_uint_t flags;
+  // No attributes asked for: an object that stands for an accessor or
+  // interceptor is assigned to, so they see the value.
+  bool plain;
+};
+duk_ret_t SetPropCall(duk_context* ctx, void* udata) {
+  const duk_idx_t object = duk_get_top(ctx) - 3;
+  const auto* request = static_cast<const SetPropRequest*>(udata);
+  const ScriptContext::Native native = ScriptContext::FromDuk(ctx)->NativeOf(object);
+  if (request->plain && (native.accessor || native.interceptor))
+    duk_put_prop(ctx, object);
+  else
+    duk_def_prop(ctx, object, request->flags);
   duk_push_true(ctx);
   return 1;
 }
@@ -312,7 +337,8 @@ bool ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
   if (!(attribute & V8_PROPERTY_ATTRIBUTE_READONLY)) flags |= DUK_DEFPROP_WRITABLE;
   if (!(attribute & V8_PROPERTY_ATTRIBUTE_DONTENUM)) flags |= DUK_DEFPROP_ENUMERABLE;
   if (!(attribute & V8_PROPERTY_ATTRIBUTE_DONTDELETE)) flags |= DUK_DEFPROP_CONFIGURABLE;
-  if (!Protected(DefPropCall, 2, &flags)) return false;
+  SetPropRequest request{flags, attribute == V8_PROPERTY_ATTRIBUTE_NONE};
+  if (!Protected(SetPropCall, 2, &request)) return false;
   duk_pop(context_->duk());
   return true;
 }
@@ -323,6 +349,26 @@ bool ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
   PushValue(context_.get(), value);
   if (!Protected(PutPropCall, 2, nullptr)) return false;
   duk_pop(context_->duk());
+  return true;
+}
+
+bool ValueImpl::SetValue(const CefString& key, CefV8AccessControl /*settings*/,
+                         CefV8PropertyAttribute attribute) {
+  if (!Live()) return false;
+  duk_context* ctx = context_->duk();
+  context_->PushKept(ref_);
+  const bool has_accessor = context_->NativeOf(-1).accessor != nullptr;
+  duk_pop(ctx);
+  if (!has_accessor) return false;
+  PushKey(context_.get(), key);
+  duk_push_c_function(ctx, AccessorGetter, 1);
+  duk_push_c_function(ctx, AccessorSetter, 2);
+  duk_uint_t flags = DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER |
+                     DUK_DEFPROP_HAVE_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE;
+  if (!(attribute & V8_PROPERTY_ATTRIBUTE_DONTENUM)) flags |= DUK_DEFPROP_ENUMERABLE;
+  if (!(attribute & V8_PROPERTY_ATTRIBUTE_DONTDELETE)) flags |= DUK_DEFPROP_CONFIGURABLE;
+  if (!Protected(DefPropCall, 3, &flags)) return false;
+  duk_pop(ctx);
   return true;
 }
 
@@ -451,6 +497,149 @@ duk_ret_t NativeFunction(duk_context* ctx) {
   }
 }
 
+// An index the interceptor's indexed Get and Set take: a canonical decimal
+// array index that fits an int.
+bool IndexOfKey(const std::wstring& key, int* index) {
+  if (key.empty() || key.size() > 10 || (key.size() > 1 && key[0] == L'0'))
+    return false;
+  long long value = 0;
+  for (wchar_t c : key) {
+    if (c < L'0' || c > L'9') return false;
+    value = value * 10 + (c - L'0');
+  }
+  if (value > std::numeric_limits<int>::max()) return false;
+  *index = static_cast<int>(value);
+  return true;
+}
+
+// Runs the C++ side of one property access: the accessor, or the
+// interceptor, that the object at `holder` stands for. `key`, `receiver` and
+// `value` are stack indexes; `value` is DUK_INVALID_INDEX for a read.
+// Leaves the result or the error on the stack, as the outcome says; a
+// handled assignment gives kReturnValue with nothing pushed.
+CallOutcome RunNative(duk_context* ctx, bool interceptor, duk_idx_t holder, duk_idx_t key,
+                      duk_idx_t receiver, duk_idx_t value) {
+  ScriptContext* context = ScriptContext::FromDuk(ctx);
+  const ScriptContext::Native native = context->NativeOf(holder);
+  // Traps may be given a number key (o[4]); property names are strings.
+  if (duk_is_number(ctx, key))
+    duk_to_string(ctx, key);
+  if ((interceptor ? !native.interceptor : !native.accessor) || !duk_is_string(ctx, key) ||
+      duk_is_symbol(ctx, key))
+    return kReturnUndefined;
+  CefRefPtr<ScriptContext> keep(context);
+  ScriptContext::Scope scope(context);
+  duk_size_t size = 0;
+  const char* text = duk_get_lstring(ctx, key, &size);
+  const CefString name(Cesu8ToWide(std::string(text, size)));
+  const bool write = value != DUK_INVALID_INDEX;
+  CefRefPtr<CefV8Value> object = WrapValue(context, receiver);
+  CefRefPtr<CefV8Value> assigned = write ? WrapValue(context, value) : nullptr;
+  CefRefPtr<CefV8Value> retval;
+  CefString exception;
+  bool handled;
+  int index = 0;
+  if (!interceptor) {
+    handled = write ? native.accessor->Set(name, object, assigned, exception)
+                    : native.accessor->Get(name, object, retval, exception);
+  } else if (IndexOfKey(name.ToWString(), &index)) {
+    handled = write ? native.interceptor->Set(index, object, assigned, exception)
+                    : native.interceptor->Get(index, object, retval, exception);
+  } else {
+    handled = write ? native.interceptor->Set(name, object, assigned, exception)
+                    : native.interceptor->Get(name, object, retval, exception);
+  }
+  if (!handled || !context->IsValid())
+    return kReturnUndefined;
+  if (!exception.empty()) {
+    const std::string message = WideToCesu8(exception.ToWString());
+    duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
+    return kThrow;
+  }
+  if (write)
+    return kReturnValue;
+  if (!retval)
+    return kReturnUndefined;
+  PushValue(context, retval);
+  return kReturnValue;
+}
+
+// Accessor properties: the getter gets (key), the setter (value, key), each
+// with the object as this.
+duk_ret_t AccessorGetter(duk_context* ctx) {
+  duk_push_this(ctx);
+  switch (RunNative(ctx, false, 1, 0, 1, DUK_INVALID_INDEX)) {
+    case kThrow: return duk_throw(ctx);
+    case kReturnValue: return 1;
+    default: return 0;
+  }
+}
+
+duk_ret_t AccessorSetter(duk_context* ctx) {
+  duk_push_this(ctx);
+  if (RunNative(ctx, false, 2, 1, 2, 0) == kThrow) return duk_throw(ctx);
+  return 0;
+}
+
+// The Proxy traps of an object with an interceptor: get (target, key,
+// receiver) and set (target, key, value, receiver). What the interceptor
+// leaves unanswered goes to the target.
+duk_ret_t InterceptorGet(duk_context* ctx) {
+  switch (RunNative(ctx, true, 0, 1, 2, DUK_INVALID_INDEX)) {
+    case kThrow: return duk_throw(ctx);
+    case kReturnValue: return 1;
+    default:
+      duk_dup(ctx, 1);
+      duk_get_prop(ctx, 0);
+      return 1;
+  }
+}
+
+duk_ret_t InterceptorSet(duk_context* ctx) {
+  switch (RunNative(ctx, true, 0, 1, 3, 2)) {
+    case kThrow: return duk_throw(ctx);
+    case kReturnValue: break;
+    default:
+      duk_dup(ctx, 1);
+      duk_dup(ctx, 2);
+      duk_put_prop(ctx, 0);
+      break;
+  }
+  duk_push_true(ctx);
+  return 1;
+}
+
+// Pushes an object that stands for an accessor and an interceptor (either
+// may be null). Runs protected: making a Proxy may throw.
+struct NativeObjectRequest {
+  CefRefPtr<CefV8Accessor> accessor;
+  CefRefPtr<CefV8Interceptor> interceptor;
+};
+duk_ret_t MakeNativeObjectCall(duk_context* ctx, void* udata) {
+  const auto* request = static_cast<const NativeObjectRequest*>(udata);
+  duk_push_object(ctx);
+  ScriptContext::Native native;
+  native.accessor = request->accessor;
+  native.interceptor = request->interceptor;
+  ScriptContext::FromDuk(ctx)->AttachNative(-1, native);
+  if (!request->interceptor) return 1;
+  duk_push_object(ctx);
+  duk_push_c_function(ctx, InterceptorGet, 3);
+  duk_put_prop_string(ctx, -2, "get");
+  duk_push_c_function(ctx, InterceptorSet, 4);
+  duk_put_prop_string(ctx, -2, "set");
+  duk_push_proxy(ctx, 0);
+  return 1;
+}
+
+// Pushes new Date(milliseconds since 1970 UTC).
+duk_ret_t MakeDateCall(duk_context* ctx, void* udata) {
+  ScriptContext::FromDuk(ctx)->PushDateConstructor();
+  duk_push_number(ctx, *static_cast<const double*>(udata));
+  duk_new(ctx, 1);
+  return 1;
+}
+
 // Sets the function's "name", which is read-only but configurable.
 duk_ret_t NameFunctionCall(duk_context* ctx, void*) {
   const duk_idx_t function = duk_get_top(ctx) - 2;
@@ -550,11 +739,58 @@ CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
 CefRefPtr<CefV8Value> CefV8Value::CreateObject(
     CefRefPtr<CefV8Accessor> accessor, CefRefPtr<CefV8Interceptor> interceptor) {
   ScriptContext* context = ScriptContext::Current();
-  if (!context || !context->IsValid() || accessor || interceptor)
+  if (!context || !context->IsValid())
     return nullptr;
-  duk_push_object(context->duk());
+  duk_context* ctx = context->duk();
+  if (!accessor && !interceptor) {
+    duk_push_object(ctx);
+  } else {
+    cefstandin::NativeObjectRequest request{accessor, interceptor};
+    if (duk_safe_call(ctx, cefstandin::MakeNativeObjectCall, &request, 0, 1) !=
+        DUK_EXEC_SUCCESS) {
+      duk_pop(ctx);
+      return nullptr;
+    }
+  }
+  CefRefPtr<CefV8Value> value = cefstandin::WrapValue(context, -1);
+  duk_pop(ctx);
+  return value;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateDate(const CefTime& date) {
+  ScriptContext* context = ScriptContext::Current();
+  const cef_time_t epoch = {1970, 1, 4, 1, 0, 0, 0, 0};
+  long long since_epoch = 0;
+  if (!context || !context->IsValid() || !cef_time_delta(&epoch, &date, &since_epoch))
+    return nullptr;
+  double milliseconds = static_cast<double>(since_epoch);
+  if (duk_safe_call(context->duk(), cefstandin::MakeDateCall, &milliseconds, 0, 1) !=
+      DUK_EXEC_SUCCESS) {
+    duk_pop(context->duk());
+    return nullptr;
+  }
   CefRefPtr<CefV8Value> value = cefstandin::WrapValue(context, -1);
   duk_pop(context->duk());
+  return value;
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateArrayBuffer(
+    void* buffer, size_t length, CefRefPtr<CefV8ArrayBufferReleaseCallback> release_callback) {
+  ScriptContext* context = ScriptContext::Current();
+  if (!context || !context->IsValid() || !release_callback)
+    return nullptr;
+  duk_context* ctx = context->duk();
+  duk_push_external_buffer(ctx);
+  duk_config_buffer(ctx, -1, buffer, length);
+  duk_push_buffer_object(ctx, -1, 0, length, DUK_BUFOBJ_ARRAYBUFFER);
+  duk_remove(ctx, -2);
+  ScriptContext::Native native;
+  native.buffer = buffer;
+  native.release = release_callback;
+  context->AttachNative(-1, native);
+  cefstandin::CountArrayBufferCreated();
+  CefRefPtr<CefV8Value> value = cefstandin::WrapValue(context, -1);
+  duk_pop(ctx);
   return value;
 }
 

@@ -19,6 +19,14 @@ typedef struct _cef_time_t {
 // Seconds since 1970-01-01 UTC; false for a time that is not valid.
 int cef_time_to_timet(const cef_time_t* cef_time, time_t* time);
 
+// The current time (UTC, to the millisecond); false when it cannot be read.
+int cef_time_now(cef_time_t* cef_time);
+
+// `cef_time2` minus `cef_time1` in whole milliseconds; false when either is
+// not a valid time.
+int cef_time_delta(const cef_time_t* cef_time1, const cef_time_t* cef_time2,
+                   long long* delta);
+
 class CefTime : public cef_time_t {
  public:
   CefTime() : cef_time_t{} {}
