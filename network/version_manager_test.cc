@@ -283,6 +283,18 @@ TEST(ProcessUpdateCheckScheduleTest, WindowServicesReachTheProcessWideManager) {
   services.installUpdateNow();  // nothing waits: nothing happens
   recorder.Drain();
   EXPECT_THAT(recorder.notifications, ElementsAre(kStatus, SHOW_RELEASE_NOTES_NOTIFICATION));
+
+  update.Serve("/collect", 204, "");
+  VXHttpRequest request;
+  request.url = update.Url("/collect");
+  request.method = "POST";
+  request.body = "{}";
+  int status = 0;
+  services.sendHttpRequest(request, [&status](const VXHttpResponse& response) {
+    status = response.status;
+  });
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return status != 0; }));
+  EXPECT_EQ(status, 204);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "include/cef_task.h"
+#include "network/http_client.h"
 #include "network/installer_log.h"
 #include "network/shell_update_state.h"
 #include "network/shell_updater.h"
@@ -56,6 +57,7 @@ vexatimeline::TimelineUpdateServices VersionManagerUpdateServices() {
   services.installUpdateNow = [] { g_versionManager->InstallUpdateNow(); };
   services.setShowUpdateModal = [](bool show) { g_versionManager->SetShowUpdateModal(show); };
   services.markReleaseNotesRead = [] { g_versionManager->MarkReleaseNotesRead(); };
+  services.sendHttpRequest = &SendHttpRequest;
   return services;
 }
 
