@@ -59,6 +59,7 @@ TimelineController::TimelineController(client::ClientHandler::Delegate* delegate
   _document.reset(new TimelineDocument(WorkingCopyFolder()));
   _analyticsClientId = ReadAnalyticsClientId();
 
+  g_userPreferenceStore->m_tutorialObservers[_observerId] = [this] { SendTutorialState(); };
   // A new web-app bundle was applied: every window shows it.
   g_notificationDelegate->AddObserver(JAVASCRIPT_UPDATED_NOTIFICATION, _observerId,
                                       [this](const NotificationObject&) { LoadWebApp(true); });

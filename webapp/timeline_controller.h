@@ -113,6 +113,14 @@ class TimelineController : public client::ClientHandler,
   void ShowAlert(const std::string& title, const std::string& message) override;
   bool PromptSaveBeforeClosing() override;
 
+  // Sends the completed tutorial steps, and "silenced" while the tutorial
+  // is switched off; nothing before the page has reported its
+  // initialisation. Called for every change of either, in every window.
+  void SendTutorialState();
+  // Sends the stored template index when there is one, and the welcome
+  // screen's lists while the window has no document.
+  void SendCustomTemplateIndex();
+
   bool ReadOnly() const { return _readOnly; }
   const std::string& ObserverId() const { return _observerId; }
 
@@ -218,6 +226,35 @@ class TimelineController : public client::ClientHandler,
   // result answers.
   bool HandleTrackEventsMessage(CefRefPtr<CefBrowser> browser,
                                 CefRefPtr<CefDictionaryValue> message);
+
+  // Automatic backups, the tutorial and the help site.
+  bool HandleRequestBackupDataMessage(CefRefPtr<CefBrowser> browser,
+                                      CefRefPtr<CefDictionaryValue> message);
+  bool HandleRestoreBackupMessage(CefRefPtr<CefBrowser> browser,
+                                  CefRefPtr<CefDictionaryValue> message);
+  bool HandleDeleteAllButLatestBackupMessage(CefRefPtr<CefBrowser> browser,
+                                             CefRefPtr<CefDictionaryValue> message);
+  bool HandleDeleteAllBackupsMessage(CefRefPtr<CefBrowser> browser,
+                                     CefRefPtr<CefDictionaryValue> message);
+  bool HandleMarkTutorialStepsCompleteMessage(CefRefPtr<CefBrowser> browser,
+                                              CefRefPtr<CefDictionaryValue> message);
+  bool HandleSilenceTutorialMessage(CefRefPtr<CefBrowser> browser,
+                                    CefRefPtr<CefDictionaryValue> message);
+  bool HandleShowHelpMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+
+  // Custom templates.
+  bool HandleSaveCustomTemplateDataMessage(CefRefPtr<CefBrowser> browser,
+                                           CefRefPtr<CefDictionaryValue> message);
+  bool HandleRequestCustomTemplateIndexMessage(CefRefPtr<CefBrowser> browser,
+                                               CefRefPtr<CefDictionaryValue> message);
+  bool HandleRequestCustomTemplateMessage(CefRefPtr<CefBrowser> browser,
+                                          CefRefPtr<CefDictionaryValue> message);
+  bool HandleDeleteCustomTemplateMessage(CefRefPtr<CefBrowser> browser,
+                                         CefRefPtr<CefDictionaryValue> message);
+  bool HandleExportCustomTemplateMessage(CefRefPtr<CefBrowser> browser,
+                                         CefRefPtr<CefDictionaryValue> message);
+  bool HandleImportCustomTemplateMessage(CefRefPtr<CefBrowser> browser,
+                                         CefRefPtr<CefDictionaryValue> message);
 
   friend class TimelineControllerTestPeer;
   DISALLOW_COPY_AND_ASSIGN(TimelineController);
