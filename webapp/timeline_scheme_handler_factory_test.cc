@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "CEF_Container/browser/testing/fake_frame_for_tests.h"
 #include "CEF_Container/browser/timeline_browser_handler.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
@@ -16,19 +17,9 @@ namespace {
 const bool kRuntimeInstalled = InstallTimelineWindowRuntime();
 
 // A frame of some other site inside a main window.
-class ForeignFrame : public CefFrame {
+class ForeignFrame : public FakeFrame {
  public:
   explicit ForeignFrame(CefRefPtr<CefBrowser> browser) : m_browser(browser) {}
-  bool IsValid() override { return true; }
-  void Undo() override {}
-  void Redo() override {}
-  void Cut() override {}
-  void Copy() override {}
-  void Paste() override {}
-  void Delete() override {}
-  void SelectAll() override {}
-  void LoadURL(const CefString&) override {}
-  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
   bool IsMain() override { return false; }
   bool IsFocused() override { return false; }
   CefString GetName() override { return "ad"; }
@@ -36,12 +27,9 @@ class ForeignFrame : public CefFrame {
   CefRefPtr<CefFrame> GetParent() override { return m_browser->GetMainFrame(); }
   CefString GetURL() override { return "http://ads.example/frame.html"; }
   CefRefPtr<CefBrowser> GetBrowser() override { return m_browser; }
-  CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
-  void SendProcessMessage(CefProcessId, CefRefPtr<CefProcessMessage>) override {}
 
  private:
   CefRefPtr<CefBrowser> m_browser;
-  IMPLEMENT_REFCOUNTING(ForeignFrame);
 };
 
 // A POST request to `url` whose body is the given elements.

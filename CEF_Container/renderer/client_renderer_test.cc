@@ -4,31 +4,15 @@
 
 #include <vector>
 
+#include "CEF_Container/browser/testing/fake_frame_for_tests.h"
+
 namespace client {
 namespace renderer {
 namespace {
 
 // A frame that keeps what is sent from it.
-class RecordingFrame : public CefFrame {
+class RecordingFrame : public FakeFrame {
  public:
-  bool IsValid() override { return true; }
-  void Undo() override {}
-  void Redo() override {}
-  void Cut() override {}
-  void Copy() override {}
-  void Paste() override {}
-  void Delete() override {}
-  void SelectAll() override {}
-  void LoadURL(const CefString&) override {}
-  void ExecuteJavaScript(const CefString&, const CefString&, int) override {}
-  bool IsMain() override { return true; }
-  bool IsFocused() override { return true; }
-  CefString GetName() override { return CefString(); }
-  int64 GetIdentifier() override { return 1; }
-  CefRefPtr<CefFrame> GetParent() override { return nullptr; }
-  CefString GetURL() override { return CefString(); }
-  CefRefPtr<CefBrowser> GetBrowser() override { return nullptr; }
-  CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
   void SendProcessMessage(CefProcessId target, CefRefPtr<CefProcessMessage> message) override {
     targets.push_back(target);
     sent.push_back(message);
@@ -36,9 +20,6 @@ class RecordingFrame : public CefFrame {
 
   std::vector<CefProcessId> targets;
   std::vector<CefRefPtr<CefProcessMessage>> sent;
-
- private:
-  IMPLEMENT_REFCOUNTING(RecordingFrame);
 };
 
 class Node : public CefDOMNode {
