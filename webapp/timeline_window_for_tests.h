@@ -9,8 +9,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,51 @@ const char kTimelineTestPage[] =
     "function post(message) { CefContainerInterface.postMessage(message); }"
     "</script>";
 
+// Standard output gathered as whole lines. The in-process renderer writes
+// from its own thread while the controller writes from the UI thread: each
+// thread's text waits for its newline and is then appended in one piece, so
+// lines never interleave and reading never races a writer.
+class LineCaptureBuffer : public std::streambuf {
+ public:
+  std::string Text() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_text;
+  }
+  std::string Take() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string text;
+    text.swap(m_text);
+    return text;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    Append(&ch, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    Append(text, count);
+    return count;
+  }
+
+ private:
+  void Append(const char* text, std::streamsize count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string& pending = m_pending[std::this_thread::get_id()];
+    pending.append(text, static_cast<size_t>(count));
+    const size_t last_newline = pending.rfind('\n');
+    if (last_newline == std::string::npos) return;
+    m_text.append(pending, 0, last_newline + 1);
+    pending.erase(0, last_newline + 1);
+  }
+
+  mutable std::mutex m_mutex;
+  std::map<std::thread::id, std::string> m_pending;
+  std::string m_text;
+};
+
 // The per-user, machine-wide and cache folders are scratch folders.
 class ScratchProgramFolders : public ScratchUserDataFileSystem {
  public:
@@ -114,7 +160,7 @@ class TimelineWindowTest : public ::testing::Test {
       : m_context(new client::MainContextImpl(client::CommandLineForTests(""))),
         m_manager(new vexatimeline::TimelineWindowManager()) {
     m_context->SetRootWindowManager(std::unique_ptr<client::RootWindowManager>(m_manager));
-    m_previousOutput = std::cout.rdbuf(m_output.rdbuf());
+    m_previousOutput = std::cout.rdbuf(&m_output);
   }
 
   ~TimelineWindowTest() override {
@@ -185,12 +231,8 @@ class TimelineWindowTest : public ::testing::Test {
   }
 
   // What the controllers wrote to standard output since the last call.
-  std::string TakeOutput() {
-    std::string text = m_output.str();
-    m_output.str(std::string());
-    return text;
-  }
-  std::string Output() const { return m_output.str(); }
+  std::string TakeOutput() { return m_output.Take(); }
+  std::string Output() const { return m_output.Text(); }
 
   ScratchProgramFolders m_folders;
   client::MainMessageLoopStd m_loop;
@@ -199,7 +241,7 @@ class TimelineWindowTest : public ::testing::Test {
   std::vector<scoped_refptr<client::RootWindow>> m_windows;
 
  private:
-  std::ostringstream m_output;
+  LineCaptureBuffer m_output;
   std::streambuf* m_previousOutput;
 };
 
