@@ -49,6 +49,9 @@ ScreenTestWindow::ScreenTestWindow(int width, int height, COLORREF background)
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(background_));
   ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
   UpdateWindow(hwnd_);
+  // On a busy display the window is exposed, and erased, a while after it is
+  // shown: a frame presented before that would be painted over.
+  WaitForPixel(width / 2, height / 2, background);
 }
 
 ScreenTestWindow::~ScreenTestWindow() {

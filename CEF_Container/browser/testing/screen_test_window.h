@@ -3,8 +3,8 @@
 // a top-level window's do, some hundred milliseconds after they are
 // presented, so tests poll its pixels to a deadline. It stays topmost in the
 // lower right of the screen, filled by GDI with its background colour until
-// something draws over it. Tests that read the screen hold the CTest
-// resource lock "screen".
+// something draws over it; it is constructed once that background shows.
+// Tests that read the screen hold the CTest resource lock "screen".
 
 #ifndef CEF_CONTAINER_BROWSER_TESTING_SCREEN_TEST_WINDOW_H_
 #define CEF_CONTAINER_BROWSER_TESTING_SCREEN_TEST_WINDOW_H_
