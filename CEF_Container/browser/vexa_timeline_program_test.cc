@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "CEF_Container/browser/single_instance.h"
+#include "platform/child_output_for_tests.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "storage/scratch_folder_for_tests.h"
@@ -55,23 +56,20 @@ bool WaitFor(const std::function<bool()>& done, DWORD timeout_ms = kTimeoutMs) {
 class ProgramRun {
  public:
   ProgramRun(const std::string& arguments, const std::string& working_folder = std::string()) {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE write_end = nullptr;
-    CreatePipe(&read_end_, &write_end, &inherit, 0);
-    SetHandleInformation(read_end_, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = write_end;
-    startup.hStdError = write_end;
+    startup.hStdOutput = output_pipe_.WriteEnd();
+    startup.hStdError = output_pipe_.WriteEnd();
     const std::wstring file = Utf8ToWide(BuildMachinePath(VX_TIMELINE_PROGRAM));
     std::wstring command_line = L"\"" + file + L"\"" + (arguments.empty() ? L"" : L" ") +
                                 Utf8ToWide(arguments);
     const std::wstring folder = Utf8ToWide(working_folder);
-    started_ = CreateProcessW(file.c_str(), &command_line[0], nullptr, nullptr, TRUE, 0, nullptr,
+    started_ = output_pipe_.valid() &&
+               CreateProcessW(file.c_str(), &command_line[0], nullptr, nullptr, TRUE, 0, nullptr,
                               folder.empty() ? nullptr : folder.c_str(), &startup, &process_);
-    CloseHandle(write_end);
-    reader_ = std::thread([this] { ReadOutput(); });
+    output_pipe_.CloseWriteEnd();
+    if (started_) reader_ = std::thread([this] { ReadOutput(); });
   }
 
   ~ProgramRun() {
@@ -79,8 +77,7 @@ class ProgramRun {
       TerminateProcess(process_.hProcess, 99);
     }
     if (started_) WaitForSingleObject(process_.hProcess, kTimeoutMs);
-    reader_.join();
-    CloseHandle(read_end_);
+    if (reader_.joinable()) reader_.join();
     if (started_) {
       CloseHandle(process_.hThread);
       CloseHandle(process_.hProcess);
@@ -110,16 +107,14 @@ class ProgramRun {
 
  private:
   void ReadOutput() {
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(read_end_, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    output_pipe_.ReadUntilExit(process_.hProcess, [this](const char* text, size_t size) {
       std::lock_guard<std::mutex> hold(lock_);
-      output_.append(buffer, read);
+      output_.append(text, size);
       changed_.notify_all();
-    }
+    });
   }
 
-  HANDLE read_end_ = nullptr;
+  ChildOutputPipe output_pipe_;
   PROCESS_INFORMATION process_ = {};
   BOOL started_ = FALSE;
   std::thread reader_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_output_for_tests.h"
 #include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
 
@@ -34,16 +35,13 @@ inline void SetEnvironment(const char* name, const std::string& value) {
 // standard output; *exitCode gets its exit code.
 inline std::string RunProgram(const std::string& program, const std::string& arguments,
                               DWORD* exitCode) {
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return "<no pipe>";
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  ChildOutputPipe pipe;
+  if (!pipe.valid()) return "<no pipe>";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
+  startup.hStdOutput = pipe.WriteEnd();
+  startup.hStdError = pipe.WriteEnd();
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   const std::wstring file = Utf8ToWide(BuildMachinePath(program));
   std::wstring commandLine = L"\"" + file + L"\"" + (arguments.empty() ? L"" : L" ") +
@@ -51,22 +49,16 @@ inline std::string RunProgram(const std::string& program, const std::string& arg
   PROCESS_INFORMATION process = {};
   const BOOL started = CreateProcessW(file.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
                                       nullptr, nullptr, &startup, &process);
-  CloseHandle(writeEnd);
+  const DWORD startError = started ? 0 : GetLastError();
+  pipe.CloseWriteEnd();
+  if (!started) return "<not started: error " + std::to_string(startError) + ">";
   std::string output;
-  if (started) {
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) {
-      output.append(buffer, read);
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  } else {
-    output = "<not started: error " + std::to_string(GetLastError()) + ">";
-  }
-  CloseHandle(readEnd);
+  pipe.ReadUntilExit(process.hProcess,
+                     [&](const char* text, size_t size) { output.append(text, size); });
+  WaitForSingleObject(process.hProcess, INFINITE);
+  GetExitCodeProcess(process.hProcess, exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
   return output;
 }
 
