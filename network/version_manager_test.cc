@@ -295,6 +295,17 @@ TEST(ProcessUpdateCheckScheduleTest, WindowServicesReachTheProcessWideManager) {
   });
   ASSERT_TRUE(cefstandin::RunUntil([&] { return status != 0; }));
   EXPECT_EQ(status, 204);
+
+  // The news feed's answer reaches the windows through the hub.
+  update.Serve("/tag/product-updates/rss/", 200, "<rss/>");
+  std::string feed;
+  g_notificationDelegate->AddObserver(
+      SHOW_WEBSITE_UPDATES_NOTIFICATION, "feed-recorder",
+      [&feed](const NotificationObject& n) { feed = JsonText(n.payload["response"]); });
+  services.fetchWebsiteUpdates(update.Url("/tag/product-updates/rss/"));
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return !feed.empty(); }));
+  g_notificationDelegate->RemoveObserver("feed-recorder");
+  EXPECT_EQ(feed, "<rss/>");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "include/cef_task.h"
 #include "network/http_client.h"
 #include "network/installer_log.h"
+#include "network/server_requests.h"
 #include "network/shell_update_state.h"
 #include "network/shell_updater.h"
 #include "webapp/web_app_archive.h"
@@ -58,6 +59,9 @@ vexatimeline::TimelineUpdateServices VersionManagerUpdateServices() {
   services.setShowUpdateModal = [](bool show) { g_versionManager->SetShowUpdateModal(show); };
   services.markReleaseNotesRead = [] { g_versionManager->MarkReleaseNotesRead(); };
   services.sendHttpRequest = &SendHttpRequest;
+  services.fetchWebsiteUpdates = [](const std::string& url) {
+    FetchWebsiteUpdates(url, OnWebsiteUpdatesResponse);
+  };
   return services;
 }
 

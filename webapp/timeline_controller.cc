@@ -63,6 +63,9 @@ TimelineController::TimelineController(client::ClientHandler::Delegate* delegate
   // A new web-app bundle was applied: every window shows it.
   g_notificationDelegate->AddObserver(JAVASCRIPT_UPDATED_NOTIFICATION, _observerId,
                                       [this](const NotificationObject&) { LoadWebApp(true); });
+  g_notificationDelegate->AddObserver(
+      SHOW_WEBSITE_UPDATES_NOTIFICATION, _observerId,
+      [this](const NotificationObject& notification) { SendWebsiteUpdates(notification); });
   std::cout << "appStart" << std::endl;
 }
 

@@ -31,6 +31,7 @@
 #include "storage/indexed_archive_data.h"
 #include "storage/timeline_document.h"
 #include "webapp/file_dialogs.h"
+#include "webapp/notification_delegate.h"
 #include "webapp/timeline_sync_host.h"
 #include "webapp/timeline_web_app_interface.h"
 
@@ -120,6 +121,23 @@ class TimelineController : public client::ClientHandler,
   // Sends the stored template index when there is one, and the welcome
   // screen's lists while the window has no document.
   void SendCustomTemplateIndex();
+
+  // Receives one picture URL's bytes for printing: empty when there are none.
+  typedef std::function<void(const std::string& url, const IndexedArchiveData& data)>
+      PrintImageCallback;
+  // Gets the bytes of one picture for printing and calls `callback` once:
+  // at once for attachments and local files, when the download has ended
+  // for anything else (downloads go to the print folder). A download that
+  // ends after the window has closed reports nothing.
+  void FetchPrintImage(const std::string& url, PrintImageCallback callback);
+  // Answers a print request with "nativeComms:PRINT_DATA_FROM_NATIVE": each
+  // URL of `results` with its bytes in base64 and the text after the URL's
+  // last "." as its type. Sent whether or not the page has initialised.
+  void SendPrintData(const std::map<std::string, std::string>& results);
+
+  // Forwards the news feed's answer (the hub's {"response": feed text}) to
+  // the page; nothing before the page has reported its initialisation.
+  void SendWebsiteUpdates(const NotificationObject& notification);
 
   bool ReadOnly() const { return _readOnly; }
   const std::string& ObserverId() const { return _observerId; }
@@ -241,6 +259,21 @@ class TimelineController : public client::ClientHandler,
   bool HandleSilenceTutorialMessage(CefRefPtr<CefBrowser> browser,
                                     CefRefPtr<CefDictionaryValue> message);
   bool HandleShowHelpMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+
+  // Printing: the bytes of every picture named by "urls", answered once all
+  // have reported.
+  bool HandleRequestPrintImagesMessage(CefRefPtr<CefBrowser> browser,
+                                       CefRefPtr<CefDictionaryValue> message);
+
+  // The About and update screens: the website's news feed, an update check
+  // the user asked for, and the About text ("version", "shellVersion",
+  // "mode") on the clipboard.
+  bool HandleRetrieveWebsiteUpdatesMessage(CefRefPtr<CefBrowser> browser,
+                                           CefRefPtr<CefDictionaryValue> message);
+  bool HandleUserInitiatedUpdateCheckMessage(CefRefPtr<CefBrowser> browser,
+                                             CefRefPtr<CefDictionaryValue> message);
+  bool HandleAboutCopyToClipboardMessage(CefRefPtr<CefBrowser> browser,
+                                         CefRefPtr<CefDictionaryValue> message);
 
   // Custom templates.
   bool HandleSaveCustomTemplateDataMessage(CefRefPtr<CefBrowser> browser,

@@ -117,6 +117,8 @@ TimelineController::PostedMessageHandlers() {
       {"nativeBroadcast:PREFERENCES_CLOSED", nullptr},
       {"nativeBroadcast:MAXIMIZE_WINDOW", &TimelineController::HandleMaximizeWindowMessage},
       {"nativeBroadcast:MINIMIZE_WINDOW", &TimelineController::HandleMinimizeWindowMessage},
+      {"nativeBroadcast:REQUEST_PRINT_IMAGES",
+       &TimelineController::HandleRequestPrintImagesMessage},
       {"nativeBroadcast:TRACK_EVENT", nullptr},
       {"nativeBroadcast:TRACK_EVENT_GA4", &TimelineController::HandleTrackEventGa4Message},
       {"nativeBroadcast:TRACK_EVENTS_GA4", &TimelineController::HandleTrackEventsMessage},
@@ -154,6 +156,12 @@ TimelineController::PostedMessageHandlers() {
        &TimelineController::HandleExportCustomTemplateMessage},
       {"nativeBroadcast:IMPORT_CUSTOM_TEMPLATE",
        &TimelineController::HandleImportCustomTemplateMessage},
+      {"nativeBroadcast:RETRIEVE_WEBSITE_UPDATES",
+       &TimelineController::HandleRetrieveWebsiteUpdatesMessage},
+      {"nativeBroadcast:USER_INITIATED_CHECK_FOR_LICENSED_UPDATE",
+       &TimelineController::HandleUserInitiatedUpdateCheckMessage},
+      {"nativeBroadcast:ABOUT_COPY_TO_CLIPBOARD",
+       &TimelineController::HandleAboutCopyToClipboardMessage},
   };
   return handlers;
 }

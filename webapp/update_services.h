@@ -23,6 +23,10 @@ struct TimelineUpdateServices {
   std::function<void()> markReleaseNotesRead;
   // SendHttpRequest (network/http_client.h): the request's id.
   std::function<std::string(const VXHttpRequest&, HttpResponseCallback)> sendHttpRequest;
+  // FetchWebsiteUpdates (network/server_requests.h) of the news feed at the
+  // URL, answered by OnWebsiteUpdatesResponse: whatever comes back reaches
+  // every window as SHOW_WEBSITE_UPDATES_NOTIFICATION.
+  std::function<void(const std::string& url)> fetchWebsiteUpdates;
 };
 
 void SetTimelineUpdateServices(TimelineUpdateServices services);
