@@ -184,6 +184,9 @@ bool TimelineDocument::SaveToDocument(const std::string& text, const std::string
 
 bool TimelineDocument::AddAttachmentFromPath(const std::string& identifier, const std::string& title,
                                              const std::string& filePath) {
+  // A rewrite leaves out an add whose file does not open, and with it the
+  // attachment it was to replace.
+  if (!g_fileSystem->OpenInputStream(filePath).good()) return false;
   const IndexedArchiveFileKey key{kAttachmentsBlock, identifier};
   if (IndexedArchive::AddFileFromPathInPlace(_archivePath, key, title, filePath)) return true;
   return SwapIfRewritten(IndexedArchive::CopyWithFileFromPath(_archivePath, _archiveAlternatePath,

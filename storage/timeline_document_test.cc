@@ -228,6 +228,16 @@ TEST_F(TimelineDocumentTest, FailedRewriteKeepsTheWorkingArchive) {
   EXPECT_EQ(Rows(document.ArchivePath()), (std::vector<Row>{{"attachments", "A1", "a.txt"}}));
 }
 
+TEST_F(TimelineDocumentTest, AnAttachmentFileThatDoesNotOpenIsNotAddedAndReplacesNothing) {
+  ASSERT_TRUE(document.AddAttachmentFromPath("A1", "a.txt", AddFile("a.txt", "one")));
+  EXPECT_FALSE(document.AddAttachmentFromPath("A1", "gone.txt", folder / "gone.txt"));
+  EXPECT_FALSE(document.AddAttachmentFromPath("A2", "gone.txt", folder / "gone.txt"));
+  EXPECT_EQ(Rows(document.ArchivePath()), (std::vector<Row>{{"attachments", "A1", "a.txt"}}));
+  const IndexedArchiveData kept =
+      IndexedArchive::ReadFile(document.ArchivePath(), {"attachments", "A1"});
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.Bytes()), kept.size), "one");
+}
+
 TEST_F(TimelineDocumentTest, AttachmentsMoveToTheStoreAndBack) {
   ASSERT_TRUE(document.AddAttachmentFromPath("X", "x.txt", AddFile("x.txt", "ex")));
   ASSERT_TRUE(document.AddAttachmentFromPath("Y", "y.txt", AddFile("y.txt", "why")));
