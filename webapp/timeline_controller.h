@@ -289,6 +289,20 @@ class TimelineController : public client::ClientHandler,
   bool HandleImportCustomTemplateMessage(CefRefPtr<CefBrowser> browser,
                                          CefRefPtr<CefDictionaryValue> message);
 
+  // Import and export: delimited text in; the timeline out as TSF with the
+  // document's attachments beside it, as delimited text, or as the picture
+  // or PDF the page rendered; the page's links between their absolute and
+  // document-relative forms.
+  bool HandleImportCsvMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleExportTsfMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleExportCsvMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message);
+  bool HandleExportImageMessage(CefRefPtr<CefBrowser> browser,
+                                CefRefPtr<CefDictionaryValue> message);
+  bool HandleConvertPathsToRelativeMessage(CefRefPtr<CefBrowser> browser,
+                                           CefRefPtr<CefDictionaryValue> message);
+  bool HandleConvertPathsToAbsoluteMessage(CefRefPtr<CefBrowser> browser,
+                                           CefRefPtr<CefDictionaryValue> message);
+
   friend class TimelineControllerTestPeer;
   DISALLOW_COPY_AND_ASSIGN(TimelineController);
 };

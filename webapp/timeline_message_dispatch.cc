@@ -162,6 +162,14 @@ TimelineController::PostedMessageHandlers() {
        &TimelineController::HandleUserInitiatedUpdateCheckMessage},
       {"nativeBroadcast:ABOUT_COPY_TO_CLIPBOARD",
        &TimelineController::HandleAboutCopyToClipboardMessage},
+      {"nativeBroadcast:FILE_IMPORT_CSV", &TimelineController::HandleImportCsvMessage},
+      {"nativeBroadcast:EXPORT_DATA_TSF", &TimelineController::HandleExportTsfMessage},
+      {"nativeBroadcast:EXPORT_DATA_CSV", &TimelineController::HandleExportCsvMessage},
+      {"nativeBroadcast:EXPORT_DATA_IMAGE", &TimelineController::HandleExportImageMessage},
+      {"nativeBroadcast:CONVERT_PATHS_TO_RELATIVE",
+       &TimelineController::HandleConvertPathsToRelativeMessage},
+      {"nativeBroadcast:CONVERT_PATHS_TO_ABSOLUTE",
+       &TimelineController::HandleConvertPathsToAbsoluteMessage},
   };
   return handlers;
 }

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include "CEF_Container/shared/common/command_line_for_tests.h"
 #include "CEF_Container/shared/renderer/client_app_renderer.h"
 #include "include/cef_scheme.h"
+#include "platform/encoding_utilities.h"
 #include "platform/scratch_user_data_for_tests.h"
 #include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
@@ -41,6 +44,7 @@ class TimelineControllerTestPeer {
     c->_documentPath = path;
     c->_documentExists = !path.empty();
   }
+  void SetStoreRelativePaths(bool store) { c->_storeRelativePaths = store; }
   const std::string& PendingOpenPath() const { return c->_pendingOpenPath; }
   const std::string& AnalyticsClientId() const { return c->_analyticsClientId; }
 
@@ -228,6 +232,21 @@ class TimelineWindowTest : public ::testing::Test {
         [&] { return Output().find("Javascript Log: " + mark + "\n") != std::string::npos; },
         timeout_ms))
         << script;
+  }
+
+  // The messages the page heard while `script` ran, in order: each name
+  // with its data base64-decoded.
+  std::vector<std::pair<std::string, std::string>> HeardWhile(CefRefPtr<CefBrowser> browser,
+                                                              const std::string& script) {
+    RunInPage(browser, "received = []; " + script);
+    std::vector<std::pair<std::string, std::string>> heard;
+    const int count = std::stoi(Evaluate(browser, "received.length"));
+    for (int i = 0; i < count; ++i) {
+      const std::string line = Evaluate(browser, "received[" + std::to_string(i) + "]");
+      const size_t bar = line.find('|');
+      heard.emplace_back(line.substr(0, bar), Base64DecodeToString(line.substr(bar + 1)));
+    }
+    return heard;
   }
 
   // What the controllers wrote to standard output since the last call.

@@ -1,0 +1,13 @@
+#include "webapp/styled_json_reply.h"
+
+#include "platform/encoding_utilities.h"
+#include "platform/json_text.h"
+
+namespace vexatimeline {
+
+std::string StyledJsonReply(const Json::Value& value) {
+  const std::string text = StyledJsonText(value);
+  return Base64EncodeToString(text.data(), text.size());
+}
+
+}  // namespace vexatimeline
