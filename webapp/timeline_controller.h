@@ -303,6 +303,33 @@ class TimelineController : public client::ClientHandler,
   bool HandleConvertPathsToAbsoluteMessage(CefRefPtr<CefBrowser> browser,
                                            CefRefPtr<CefDictionaryValue> message);
 
+  // Attachments, pictures and links.
+  bool HandleBrowseToAddImageMessage(CefRefPtr<CefBrowser> browser,
+                                     CefRefPtr<CefDictionaryValue> message);
+  bool HandleBrowseToAddAttachmentMessage(CefRefPtr<CefBrowser> browser,
+                                          CefRefPtr<CefDictionaryValue> message);
+  bool HandleBrowseToAddLinkMessage(CefRefPtr<CefBrowser> browser,
+                                    CefRefPtr<CefDictionaryValue> message);
+  bool HandleBrowseToAddImageLinkMessage(CefRefPtr<CefBrowser> browser,
+                                         CefRefPtr<CefDictionaryValue> message);
+  bool HandleOpenExternalLinkMessage(CefRefPtr<CefBrowser> browser,
+                                     CefRefPtr<CefDictionaryValue> message);
+  bool HandleOpenAttachmentMessage(CefRefPtr<CefBrowser> browser,
+                                   CefRefPtr<CefDictionaryValue> message);
+  // The picked file stored as the attachment "attachmentId" of the message,
+  // and the reply {"id", "name", "path"}; nothing sent when cancelled or not
+  // stored.
+  void BrowseToAddAttachment(const std::string& replyName, const FileFilters& filters,
+                             CefRefPtr<CefDictionaryValue> message);
+  // The picked file as a link {"name", "path"}: document-relative when the
+  // page stores links so and the file has a relative form, else absolute.
+  // False when the dialog was cancelled.
+  bool SendLinkBrowseResult(const std::string& replyName, const FileFilters& filters,
+                            const std::wstring& classicFilters);
+  // Hands an existing file to the shell; one that can run code only after
+  // the user agreed.
+  void OpenFileWithShell(const std::string& path);
+
   friend class TimelineControllerTestPeer;
   DISALLOW_COPY_AND_ASSIGN(TimelineController);
 };

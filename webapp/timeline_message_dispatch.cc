@@ -170,6 +170,14 @@ TimelineController::PostedMessageHandlers() {
        &TimelineController::HandleConvertPathsToRelativeMessage},
       {"nativeBroadcast:CONVERT_PATHS_TO_ABSOLUTE",
        &TimelineController::HandleConvertPathsToAbsoluteMessage},
+      {"nativeBroadcast:BROWSE_TO_ADD_IMAGE", &TimelineController::HandleBrowseToAddImageMessage},
+      {"nativeBroadcast:BROWSE_TO_ADD_ATTACHMENT",
+       &TimelineController::HandleBrowseToAddAttachmentMessage},
+      {"nativeBroadcast:BROWSE_TO_ADD_LINK", &TimelineController::HandleBrowseToAddLinkMessage},
+      {"nativeBroadcast:BROWSE_TO_ADD_IMAGE_LINK",
+       &TimelineController::HandleBrowseToAddImageLinkMessage},
+      {"nativeBroadcast:OPEN_EXTERNAL_LINK", &TimelineController::HandleOpenExternalLinkMessage},
+      {"nativeBroadcast:OPEN_ATTACHMENT", &TimelineController::HandleOpenAttachmentMessage},
   };
   return handlers;
 }
