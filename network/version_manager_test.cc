@@ -277,9 +277,11 @@ TEST(ProcessUpdateCheckScheduleTest, WindowServicesReachTheProcessWideManager) {
   EXPECT_EQ(update.CheckRequests(), 1);
   EXPECT_EQ(DecodedJson(g_versionManager->UpdateStatusJson())["showUpdateModal"], true);
   services.setShowUpdateModal(false);
-  EXPECT_EQ(DecodedJson(g_versionManager->UpdateStatusJson())["showUpdateModal"], false);
+  EXPECT_EQ(DecodedJson(services.updateStatusJson())["showUpdateModal"], false);
 
   services.markReleaseNotesRead();
+  EXPECT_EQ(DecodedJson(services.releaseNotesJson())["isNew"], false);
+  EXPECT_FALSE(services.hasReleaseNotes());
   services.installUpdateNow();  // nothing waits: nothing happens
   recorder.Drain();
   EXPECT_THAT(recorder.notifications, ElementsAre(kStatus, SHOW_RELEASE_NOTES_NOTIFICATION));

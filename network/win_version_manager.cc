@@ -58,6 +58,9 @@ vexatimeline::TimelineUpdateServices VersionManagerUpdateServices() {
   services.installUpdateNow = [] { g_versionManager->InstallUpdateNow(); };
   services.setShowUpdateModal = [](bool show) { g_versionManager->SetShowUpdateModal(show); };
   services.markReleaseNotesRead = [] { g_versionManager->MarkReleaseNotesRead(); };
+  services.updateStatusJson = [] { return g_versionManager->UpdateStatusJson(); };
+  services.releaseNotesJson = [] { return g_versionManager->ReleaseNotesJson(); };
+  services.hasReleaseNotes = [] { return g_versionManager->HasReleaseNotes(); };
   services.sendHttpRequest = &SendHttpRequest;
   services.fetchWebsiteUpdates = [](const std::string& url) {
     FetchWebsiteUpdates(url, OnWebsiteUpdatesResponse);

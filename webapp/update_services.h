@@ -21,6 +21,12 @@ struct TimelineUpdateServices {
   std::function<void(bool)> setShowUpdateModal;
   // VXVersionManager::MarkReleaseNotesRead.
   std::function<void()> markReleaseNotesRead;
+  // VXVersionManager::UpdateStatusJson: base64 text for the page.
+  std::function<std::string()> updateStatusJson;
+  // VXVersionManager::ReleaseNotesJson: base64 text for the page.
+  std::function<std::string()> releaseNotesJson;
+  // VXVersionManager::HasReleaseNotes: loaded notes wait to be shown.
+  std::function<bool()> hasReleaseNotes;
   // SendHttpRequest (network/http_client.h): the request's id.
   std::function<std::string(const VXHttpRequest&, HttpResponseCallback)> sendHttpRequest;
   // FetchWebsiteUpdates (network/server_requests.h) of the news feed at the
