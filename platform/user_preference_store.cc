@@ -158,14 +158,7 @@ std::string UserPreferenceStore::ToBase64Json() {
 
 std::string UserPreferenceStore::FileListsToBase64Json() {
   Json::Value lists(Json::objectValue);
-  Json::Value& recent = lists["recentFiles"] = Json::Value(Json::arrayValue);
-  for (const std::string& path : g_recentFilesList->GetRecentFiles()) {
-    Json::Value row;
-    row["fullPath"] = path;
-    row["displayPath"] = PathParent(path);
-    row["name"] = PathBaseName(path);
-    recent.append(row);
-  }
+  lists["recentFiles"] = RecentFileRows(g_recentFilesList->GetRecentFiles());
   lists["customTemplates"] = m_templateManager && m_services.templateIndex
                                  ? m_services.templateIndex(*m_templateManager)
                                  : Json::Value(Json::arrayValue);
@@ -228,6 +221,18 @@ Json::Value UserPreferenceStore::DefaultValue(const std::string& key,
 std::string UserPreferenceStore::SamplesArchive() const {
   const bool current = m_services.editorVersionAtLeast320 && m_services.editorVersionAtLeast320();
   return current ? "samples.idxar" : "samples_v31.idxar";
+}
+
+Json::Value RecentFileRows(const std::vector<std::string>& paths) {
+  Json::Value rows(Json::arrayValue);
+  for (const std::string& path : paths) {
+    Json::Value row;
+    row["fullPath"] = path;
+    row["displayPath"] = PathParent(path);
+    row["name"] = PathBaseName(path);
+    rows.append(row);
+  }
+  return rows;
 }
 
 std::string PreferenceValueText(const Json::Value& value) {

@@ -123,6 +123,12 @@ class UserPreferenceStore {
 // destroyed.
 extern UserPreferenceStore* g_userPreferenceStore;
 
+// The recent-files rows the web application shows: one object per path, in
+// the given order, with "fullPath" (the path), "displayPath" (the path before
+// its last "/" or "\\", all of it without one) and "name" (the file name
+// without its extension).
+Json::Value RecentFileRows(const std::vector<std::string>& paths);
+
 // The text form of a stored value: empty for null, "true" or "false", the
 // decimal form of a number, the text of a string; empty for an array or an
 // object, which have none.

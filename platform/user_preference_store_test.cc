@@ -407,6 +407,20 @@ TEST_F(StoreWithServicesTest, PreferencesAndFileListsForTheWebApplication) {
   EXPECT_EQ(lists["recentFiles"], Json::Value(Json::arrayValue));
 }
 
+TEST(RecentFileRowsTest, FolderAndNameOfEachPathInOrder) {
+  const Json::Value rows = RecentFileRows({"C:/Plans/Big Plan.vexa", "D:\\Old\\a.b.vexa", "Loose.vexa"});
+  ASSERT_EQ(rows.size(), 3u);
+  const char* const expected[][3] = {{"C:/Plans/Big Plan.vexa", "C:/Plans", "Big Plan"},
+                                     {"D:\\Old\\a.b.vexa", "D:\\Old", "a.b"},
+                                     {"Loose.vexa", "Loose.vexa", "Loose"}};
+  for (Json::ArrayIndex i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i]["fullPath"], expected[i][0]);
+    EXPECT_EQ(rows[i]["displayPath"], expected[i][1]);
+    EXPECT_EQ(rows[i]["name"], expected[i][2]);
+  }
+  EXPECT_EQ(RecentFileRows({}), Json::Value(Json::arrayValue));
+}
+
 TEST_F(StoreWithServicesTest, ExtractExampleFileWritesOnlyListedExamplesWhole) {
   const std::string destination = files_ / "Examples/Story.vexa";
   EXPECT_EQ(ExtractExampleFile("Story.vexa"), destination);
