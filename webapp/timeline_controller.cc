@@ -59,7 +59,13 @@ TimelineController::TimelineController(client::ClientHandler::Delegate* delegate
   _document.reset(new TimelineDocument(WorkingCopyFolder()));
   _analyticsClientId = ReadAnalyticsClientId();
 
+  g_userPreferenceStore->m_preferenceObservers[_observerId] = [this] { SendPreferences(); };
   g_userPreferenceStore->m_tutorialObservers[_observerId] = [this] { SendTutorialState(); };
+  g_recentFilesList->m_observers[_observerId] = [this] { SendRecentFiles(); };
+  g_notificationDelegate->AddObserver(SHOW_UPDATE_STATUS, _observerId,
+                                      [this](const NotificationObject&) { SendUpdateStatus(); });
+  g_notificationDelegate->AddObserver(SHOW_RELEASE_NOTES_NOTIFICATION, _observerId,
+                                      [this](const NotificationObject&) { SendReleaseNotes(); });
   // A new web-app bundle was applied: every window shows it.
   g_notificationDelegate->AddObserver(JAVASCRIPT_UPDATED_NOTIFICATION, _observerId,
                                       [this](const NotificationObject&) { LoadWebApp(true); });

@@ -114,6 +114,30 @@ class TimelineController : public client::ClientHandler,
   void ShowAlert(const std::string& title, const std::string& message) override;
   bool PromptSaveBeforeClosing() override;
 
+  // What the page is told of the window's state. Each sends nothing before
+  // the page has reported its initialisation (INITIALIZED), and nothing is
+  // kept for later: the next INITIALIZED sends everything again.
+  //
+  // The whole state: the document (or the welcome screen's lists), the
+  // preferences, tutorial, recent files, name, font server, sync project,
+  // update status and pending release notes. A document opened for reading
+  // only is announced by a box first.
+  void SendInitialData();
+  void SendPreferences();
+  // The recent files, with the entries whose files are gone dropped.
+  void SendRecentFiles();
+  void SendFontServerUrl();
+  // Sends the display name and puts it in the window title ("Vexa
+  // Timeline" while no document is open); the title also before
+  // initialisation.
+  void UpdateFileName();
+  // The document takes `path` as its file and that file's base name as its
+  // display name ("Untitled" for an empty path); then UpdateFileName.
+  void SetDocumentName(const std::string& path);
+  void ClearDocumentName();
+  // The update machinery's status and its pending release notes.
+  void SendUpdateStatus();
+  void SendReleaseNotes();
   // Sends the completed tutorial steps, and "silenced" while the tutorial
   // is switched off; nothing before the page has reported its
   // initialisation. Called for every change of either, in every window.
@@ -152,7 +176,8 @@ class TimelineController : public client::ClientHandler,
   std::string _pendingDocumentPath;
   std::string _previousAutosaveId;
   std::string _documentPath;
-  std::string _displayName;
+  // A window without a document shows "Untitled" until a name is set.
+  std::string _displayName = "Untitled";
   std::string _documentText;
   std::string _analyticsClientId;
   std::string _observerId;

@@ -209,11 +209,11 @@ bool TimelineController::HandleConsoleLogMessage(CefRefPtr<CefBrowser>,
   return true;
 }
 
-// TODO(issue 18): the initial data push follows here.
 bool TimelineController::HandleInitializedMessage(CefRefPtr<CefBrowser>,
                                                   CefRefPtr<CefDictionaryValue>) {
   _webAppInitialized = true;
   std::cout << "Initializing Vexa Timeline application" << std::endl;
+  SendInitialData();
   return true;
 }
 
@@ -224,12 +224,12 @@ bool TimelineController::HandleStandardTemplateOpenedMessage(CefRefPtr<CefBrowse
   return true;
 }
 
-// TODO(issue 18): the empty name goes to the page and the window title.
 bool TimelineController::HandleUpgradeWizardCancelledMessage(CefRefPtr<CefBrowser>,
                                                              CefRefPtr<CefDictionaryValue>) {
   _documentExists = false;
   _documentPath.clear();
   _displayName.clear();
+  UpdateFileName();
   return true;
 }
 

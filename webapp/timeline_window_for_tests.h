@@ -46,6 +46,23 @@ class TimelineControllerTestPeer {
   }
   void SetStoreRelativePaths(bool store) { c->_storeRelativePaths = store; }
   const std::string& PendingOpenPath() const { return c->_pendingOpenPath; }
+  void SetWebAppInitialized(bool initialized) { c->_webAppInitialized = initialized; }
+  // An open document with this text, of the kind the flags say.
+  struct OpenDocument {
+    std::string text;
+    bool zipped = false;
+    bool tsf = false;
+    bool sample = false;
+    bool newerVersion = false;
+  };
+  void SetOpenDocument(const OpenDocument& document) {
+    c->_documentExists = true;
+    c->_documentText = document.text;
+    c->_zippedDocument = document.zipped;
+    c->_tsfDocument = document.tsf;
+    c->_sampleDocument = document.sample;
+    c->_newerVersion = document.newerVersion;
+  }
   const std::string& AnalyticsClientId() const { return c->_analyticsClientId; }
 
  private:
