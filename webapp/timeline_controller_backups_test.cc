@@ -196,8 +196,11 @@ TEST_F(TimelineControllerBackupsTest, TutorialStateReachesEveryInitialisedWindow
     SCOPED_TRACE(c.message);
     Evaluate(browser_, "received = []");
     const std::string heard = Heard(secondBrowser, std::string("post(") + c.message + ")");
-    EXPECT_EQ(steps + c.heard, heard);
-    EXPECT_EQ(steps + c.heard, Evaluate(browser_, "received.join('\\n')"));
+    // The setting is saved first, and every saved preference reaches the pages.
+    const std::string expected = "nativeComms:PREFERENCE_DATA_FROM_NATIVE|" +
+                                 g_userPreferenceStore->ToBase64Json() + "\n" + steps + c.heard;
+    EXPECT_EQ(expected, heard);
+    EXPECT_EQ(expected, Evaluate(browser_, "received.join('\\n')"));
     EXPECT_EQ(c.stored, GetBoolPreference("tutorialSilenced"));
   }
 }
