@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <regex>
@@ -47,12 +48,19 @@ TEST_F(ScrivenerWatcherTest, BurstOfChangesGivesOneReload) {
   reloads = 0;
   const std::string burst = package_.PackagePath() + "/burst.txt";
 
-  const auto start = Clock::now();
+  // The watcher waits for a quiet spell: writes closer together than that
+  // are one burst. A machine too busy to write them so close shows nothing.
+  auto lastWrite = Clock::now();
+  Clock::duration longestGap{};
   for (int i = 0; i < 10; ++i) {
     WriteRawFile(burst, std::string(i + 1, 'x'));
+    const auto now = Clock::now();
+    longestGap = std::max(longestGap, now - lastWrite);
+    lastWrite = now;
   }
-  const auto lastWrite = Clock::now();
-  ASSERT_LT(lastWrite - start, std::chrono::milliseconds(200));
+  if (longestGap >= std::chrono::milliseconds(200)) {
+    GTEST_SKIP() << "the machine was too busy to write the changes as one burst";
+  }
   ASSERT_EQ(WaitForSingleObject(reloaded, 3000), WAIT_OBJECT_0);
   EXPECT_GE(Clock::now() - lastWrite, std::chrono::milliseconds(200)) << "no debounce";
   // Nothing more follows the one report.
