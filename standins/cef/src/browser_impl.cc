@@ -79,9 +79,11 @@ CefRefPtr<CefFrame> BrowserImpl::GetFrame(int64 identifier) {
 }
 
 bool BrowserImpl::Open() {
-  hwnd_ = CreateBrowserWindow(window_info_, this);
-  if (!hwnd_) return false;
-  window_info_.window = hwnd_;
+  if (!windowless()) {
+    hwnd_ = CreateBrowserWindow(window_info_, this);
+    if (!hwnd_) return false;
+    window_info_.window = hwnd_;
+  }
   LiveBrowsers().push_back(this);
   SendToRenderer(command::BrowserCreated{id_, id_, IsPopup()});
   return true;
@@ -267,7 +269,10 @@ void BrowserImpl::FinishLoad(int navigation, const std::string& title, int statu
 }
 
 void BrowserImpl::RepaintPageText() {
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+  if (windowless())
+    ScheduleViewPaint();
+  else if (hwnd_)
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void BrowserImpl::Evaluate(const std::string& code,
@@ -338,6 +343,14 @@ void BrowserImpl::OnRendererGone() {
 
 void BrowserImpl::CloseBrowser(bool force_close) {
   if (PostedToUi([force_close](BrowserImpl* browser) { browser->CloseBrowser(force_close); })) {
+    return;
+  }
+  if (windowless()) {
+    if (closed_) return;
+    // No window to close: the browser ends as soon as DoClose lets it.
+    CefRefPtr<CefLifeSpanHandler> life_span = client_ ? client_->GetLifeSpanHandler() : nullptr;
+    if (!force_close && life_span && life_span->DoClose(this)) return;
+    OnWindowDestroyed();
     return;
   }
   if (closed_ || !hwnd_) return;

@@ -3,6 +3,10 @@
 // (browser_window.h), the navigation pipeline and the close protocol. UI
 // thread only, except where CEF allows other threads (GetIdentifier, IsSame,
 // GetMainFrame, and the host calls that are posted to the UI thread).
+//
+// A windowless browser (window info's windowless_rendering_enabled) has no
+// window: its client's render handler gets the page text as frames
+// (browser_windowless_paint.cc), and it closes as soon as DoClose lets it.
 
 #ifndef STANDINS_CEF_SRC_BROWSER_IMPL_H_
 #define STANDINS_CEF_SRC_BROWSER_IMPL_H_
@@ -19,6 +23,7 @@
 #include "include/cef_browser.h"
 #include "include/cef_client.h"
 #include "include/cef_frame.h"
+#include "include/cef_render_handler.h"
 #include "include/cef_values.h"
 #include "standins/cef/src/page_document.h"
 #include "standins/cef/src/page_text.h"
@@ -39,6 +44,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   // Makes the window and tells the renderer; false when the window cannot be made.
   bool Open();
   void Navigate(const std::string& url, bool user_gesture);
+  // The browser ends: its window is gone, or a windowless browser closes.
   void OnWindowDestroyed();
   void OnRendererCommand(const std::string& name, CefRefPtr<CefListValue> args);
   void OnRendererGone();
@@ -63,6 +69,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   const CefBrowserSettings& settings() const { return settings_; }
   std::string url() const;
   bool closed() const { return closed_; }
+  bool windowless() const { return window_info_.windowless_rendering_enabled != 0; }
   // What the window paints of the page.
   PageText& page_text() { return page_text_; }
 
@@ -93,7 +100,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void CloseBrowser(bool force_close) override;
   bool TryCloseBrowser() override;
   void SetFocus(bool focus) override;
-  HWND GetWindowHandle() override { return hwnd_; }
+  // A windowless browser answers its window info's parent, as CEF does.
+  HWND GetWindowHandle() override { return windowless() ? window_info_.parent_window : hwnd_; }
   HWND GetOpenerWindowHandle() override { return opener_window_; }
   CefRefPtr<CefClient> GetClient() override { return client_; }
   CefRefPtr<CefRequestContext> GetRequestContext() override { return request_context_; }
@@ -112,9 +120,10 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void DownloadImage(const CefString& image_url, bool is_favicon, uint32 max_image_size,
                      bool bypass_cache, CefRefPtr<CefDownloadImageCallback> callback) override;
   bool IsWindowRenderingDisabled() override { return window_info_.windowless_rendering_enabled != 0; }
-  void WasResized() override {}
-  void WasHidden(bool) override {}
-  // Windowless calls: recorded in order (browser_windowless_calls.cc).
+  // Windowless calls: recorded in order (browser_windowless_calls.cc);
+  // those that change what is shown also repaint a windowless browser.
+  void WasResized() override;
+  void WasHidden(bool hidden) override;
   void NotifyScreenInfoChanged() override;
   void Invalidate(PaintElementType type) override;
   void SendExternalBeginFrame() override;
@@ -143,6 +152,17 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void DragSourceSystemDragEnded() override;
   std::vector<std::string> TakeWindowlessCalls();
 
+  // What a page does in a windowless browser, for the test hooks
+  // (testing/windowless_test_hooks.h). UI thread.
+  bool StartPageDrag(CefRefPtr<CefDragData> drag_data, DragOperationsMask allowed_ops, int x,
+                     int y);
+  void SetDragOverOperation(DragOperationsMask operation) { drag_over_operation_ = operation; }
+  void ShowPopupWidget(const CefRect& rect);
+  void HidePopupWidget();
+  void ChangeCursor(CefCursorHandle cursor, cef_cursor_type_t type);
+  void ChangeImeCompositionRange(const CefRange& range, const std::vector<CefRect>& bounds);
+  bool SendAccessibilityValue(bool location_change, const std::string& json);
+
  private:
   ~BrowserImpl() override;
 
@@ -160,8 +180,15 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void CancelPageLoads();
   // Reports a change of the loading state; none when it stays.
   void SetLoading(bool loading);
-  // Has the window paint the page text again.
+  // Has the window paint the page text again; a windowless browser paints
+  // a new view frame.
   void RepaintPageText();
+  CefRefPtr<CefRenderHandler> RenderHandler() const;
+  // Posts one view paint (several requests before it runs give one); with
+  // external begin frames the next SendExternalBeginFrame paints it.
+  void ScheduleViewPaint();
+  // Draws the view or the popup widget and hands it to the render handler.
+  void PaintWindowless(PaintElementType type);
   // True when the call was posted to the UI thread (it then runs there).
   bool PostedToUi(std::function<void(BrowserImpl*)> call);
   void RecordWindowlessCall(const std::string& call);
@@ -192,6 +219,13 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool closed_ = false;
   bool cursor_change_disabled_ = false;
   cef_state_t accessibility_state_ = STATE_DEFAULT;
+  // Windowless frames.
+  bool view_paint_posted_ = false;
+  bool view_paint_awaits_begin_frame_ = false;
+  bool painting_ = false;
+  bool popup_shown_ = false;
+  CefRect popup_rect_;  // logical units
+  DragOperationsMask drag_over_operation_ = DRAG_OPERATION_NONE;
   CefRefPtr<BrowserImpl> devtools_;
   CefRefPtr<BrowserImpl> devtools_owner_;
 

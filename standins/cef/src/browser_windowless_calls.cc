@@ -1,13 +1,15 @@
-// The windowless host calls of a browser. The stand-in draws no windowless
-// frames and runs no input through a page, so each call is only written
-// down, as one line in calling order, for tests to read
-// (testing/windowless_host_calls.h).
+// The windowless host calls of a browser. The stand-in runs no input
+// through a page, so each call is written down, as one line in calling
+// order, for tests to read (testing/windowless_test_hooks.h). Calls that
+// change what a windowless browser shows also repaint it; keys pass the
+// keyboard handler; a drag over the page answers UpdateDragCursor.
 
 #include <sstream>
 
 #include "include/cef_drag_handler.h"
 #include "include/cef_keyboard_handler.h"
 #include "standins/cef/src/browser_impl.h"
+#include "standins/cef/src/function_task.h"
 
 namespace cefstandin {
 namespace {
@@ -40,11 +42,41 @@ std::vector<std::string> BrowserImpl::TakeWindowlessCalls() {
 
 void BrowserImpl::NotifyScreenInfoChanged() { RecordWindowlessCall("NotifyScreenInfoChanged"); }
 
-void BrowserImpl::Invalidate(PaintElementType type) {
-  RecordWindowlessCall(type == PET_POPUP ? "Invalidate PET_POPUP" : "Invalidate PET_VIEW");
+void BrowserImpl::WasResized() {
+  RecordWindowlessCall("WasResized");
+  ScheduleViewPaint();
 }
 
-void BrowserImpl::SendExternalBeginFrame() { RecordWindowlessCall("SendExternalBeginFrame"); }
+void BrowserImpl::WasHidden(bool hidden) {
+  RecordWindowlessCall(std::string("WasHidden ") + (hidden ? "1" : "0"));
+}
+
+void BrowserImpl::Invalidate(PaintElementType type) {
+  RecordWindowlessCall(type == PET_POPUP ? "Invalidate PET_POPUP" : "Invalidate PET_VIEW");
+  if (!windowless() || closed_) return;
+  if (type == PET_VIEW) {
+    ScheduleViewPaint();
+  } else if (popup_shown_) {
+    // Asked from within a view paint, the popup's frame arrives inside it,
+    // as in CEF.
+    if (painting_) {
+      PaintWindowless(PET_POPUP);
+    } else {
+      CefRefPtr<BrowserImpl> self(this);
+      PostFunction(TID_UI, [self] {
+        if (self->popup_shown_) self->PaintWindowless(PET_POPUP);
+      });
+    }
+  }
+}
+
+void BrowserImpl::SendExternalBeginFrame() {
+  RecordWindowlessCall("SendExternalBeginFrame");
+  if (!view_paint_awaits_begin_frame_) return;
+  view_paint_awaits_begin_frame_ = false;
+  CefRefPtr<BrowserImpl> self(this);
+  PostFunction(TID_UI, [self] { self->PaintWindowless(PET_VIEW); });
+}
 
 void BrowserImpl::SendKeyEvent(const CefKeyEvent& event) {
   std::ostringstream text;
@@ -52,6 +84,11 @@ void BrowserImpl::SendKeyEvent(const CefKeyEvent& event) {
        << " native=" << event.native_key_code << " system=" << event.is_system_key
        << " character=" << static_cast<int>(event.character) << " modifiers=" << event.modifiers;
   RecordWindowlessCall(text.str());
+  CefRefPtr<CefKeyboardHandler> keyboard = client_ ? client_->GetKeyboardHandler() : nullptr;
+  if (!keyboard) return;
+  bool is_keyboard_shortcut = false;
+  if (!keyboard->OnPreKeyEvent(this, event, nullptr, &is_keyboard_shortcut))
+    keyboard->OnKeyEvent(this, event, nullptr);
 }
 
 void BrowserImpl::SendMouseClickEvent(const CefMouseEvent& event, MouseButtonType type,
@@ -128,6 +165,8 @@ void BrowserImpl::DragTargetDragOver(const CefMouseEvent& event, DragOperationsM
   std::ostringstream text;
   text << "DragTargetDragOver " << Mouse(event) << " allowed=" << allowed_ops;
   RecordWindowlessCall(text.str());
+  CefRefPtr<CefRenderHandler> render = windowless() ? RenderHandler() : nullptr;
+  if (render) render->UpdateDragCursor(this, drag_over_operation_);
 }
 
 void BrowserImpl::DragTargetDragLeave() { RecordWindowlessCall("DragTargetDragLeave"); }

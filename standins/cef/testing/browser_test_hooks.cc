@@ -54,6 +54,8 @@ void EvaluateInPage(CefRefPtr<CefBrowser> browser, const std::string& expression
 
 std::vector<std::string> GetPaintedLines(CefRefPtr<CefBrowser> browser) {
   BrowserImpl* impl = Impl(browser);
+  // A windowless browser's lines are those of its last view frame.
+  if (impl && impl->windowless()) return impl->page_text().LastPainted();
   HWND hwnd = impl ? impl->GetWindowHandle() : nullptr;
   if (!hwnd) return {};
   RECT rect;

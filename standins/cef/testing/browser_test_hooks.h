@@ -34,7 +34,8 @@ void EvaluateInPage(CefRefPtr<CefBrowser> browser, const std::string& expression
                     std::function<void(bool ok, const std::string& value)> done);
 
 // The lines the browser's window paints (title, URL, the newest console
-// lines that fit), as its window procedure draws them into a memory bitmap.
+// lines that fit), as its window procedure draws them into a memory bitmap;
+// for a windowless browser, those of its last view frame.
 std::vector<std::string> GetPaintedLines(CefRefPtr<CefBrowser> browser);
 
 // A navigation started by the user (OnBeforeBrowse sees user_gesture true).
