@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CEF_Container/browser/browser_window_osr_win.h"
 #include "CEF_Container/browser/browser_window_std_win.h"
 #include "CEF_Container/browser/document_windows.h"
 #include "CEF_Container/browser/frameless_window_win.h"
@@ -11,7 +12,6 @@
 #include "CEF_Container/browser/temp_window_win.h"
 #include "CEF_Container/browser/timeline_window_registry.h"
 #include "CEF_Container/browser/window_dpi_win.h"
-#include "CEF_Container/browser/window_modes_unavailable.h"
 #include "CEF_Container/browser/window_test_runner_win.h"
 #include "CEF_Container/shared/browser/main_message_loop.h"
 #include "CEF_Container/shared/browser/util_win.h"
@@ -187,7 +187,7 @@ void RootWindowWin::CreateBrowserWindow(const std::string& startup_url) {
   if (with_osr_) {
     OsrRenderSettings settings;
     MainContext::Get()->PopulateOsrSettings(&settings);
-    browser_window_ = CreateBrowserWindowOsrWin(this, startup_url, settings);
+    browser_window_.reset(new BrowserWindowOsrWin(this, startup_url, settings));
   } else {
     browser_window_.reset(new BrowserWindowStdWin(this, startup_url));
   }
