@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -421,6 +422,12 @@ TEST_F(OsrWindowTest, TheInputMethodComposesCommitsAndCancelsThroughTheHost) {
   EXPECT_EQ(40, form.ptCurrentPos.y);
   EXPECT_EQ(30, form.rcArea.right);
   EXPECT_EQ(56, form.rcArea.bottom);
+
+  // Without the keyboard focus the candidate window stays where it is.
+  SetFocus(parent_->hwnd());
+  cefstandin::SimulateImeCompositionRangeChanged(browser_, CefRange(0, 1), {CefRect(1, 1, 1, 1)});
+  ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &form));
+  EXPECT_EQ(20, form.ptCurrentPos.x);
   ImmReleaseContext(hwnd_, context);
 }
 
@@ -533,6 +540,51 @@ TEST(OsrUnitsTest, ConversionsFloorAndTreatAMissingScaleAsOne) {
     EXPECT_EQ(c.to_device, LogicalToDevice(c.value, c.scale)) << c.value << " " << c.scale;
     EXPECT_EQ(c.to_logical, DeviceToLogical(c.value, c.scale)) << c.value << " " << c.scale;
   }
+}
+
+// Counts each root window's destruction reports.
+class CountingManager : public RootWindowManager {
+ public:
+  void OnRootWindowDestroyed(RootWindow* root_window) override {
+    ++destroyed[root_window];
+    RootWindowManager::OnRootWindowDestroyed(root_window);
+  }
+  std::map<RootWindow*, int> destroyed;
+};
+
+TEST(OsrRootWindowTest, AMainWindowWithTheOffScreenFlagShowsItsPageAndGoesOnce) {
+  CountingManager* manager = new CountingManager();
+  ShellTestEnvironment environment{std::unique_ptr<RootWindowManager>(manager)};
+  UseWin32RootWindows(true);
+  RootWindowConfig config;
+  config.url = kPage;
+  config.bounds = CefRect(40, 40, 600, 400);
+  config.with_osr = true;
+  scoped_refptr<RootWindow> window = manager->CreateRootWindow(config);
+  ASSERT_TRUE(cefstandin::RunUntil([&] {
+    CefRefPtr<CefBrowser> browser = window->GetBrowser();
+    return browser && !cefstandin::GetPaintedLines(browser).empty();
+  }));
+  CefRefPtr<CefBrowser> browser = window->GetBrowser();
+  EXPECT_TRUE(window->WithWindowlessRendering());
+  EXPECT_EQ("Off-screen page", cefstandin::GetPaintedLines(browser)[0]);
+  HWND child = browser->GetHost()->GetWindowHandle();
+  wchar_t class_name[64] = {};
+  GetClassNameW(child, class_name, 64);
+  EXPECT_STREQ(L"Client_OsrWindow", class_name);
+  EXPECT_EQ(window->GetWindowHandle(), GetParent(child));
+  EXPECT_GE(window->GetDeviceScaleFactor(), 1.0f);
+
+  RootWindow* closed = window.get();
+  PostMessageW(window->GetWindowHandle(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(cefstandin::RunUntil([&] {
+    return manager->root_windows().empty() && cefstandin::GetLiveBrowsers().empty();
+  }));
+  EXPECT_FALSE(IsWindow(child));
+  cefstandin::RunUntil([] { return false; }, 200);
+  EXPECT_EQ(1, manager->destroyed[closed]);
+  window = nullptr;
+  UseWin32RootWindows(false);
 }
 
 }  // namespace
