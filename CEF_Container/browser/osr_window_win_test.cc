@@ -343,6 +343,15 @@ TEST_F(OsrWindowTest, OnlyGivingFocusReachesTheWindow) {
 TEST_F(OsrWindowTest, ScreenReadersGetTheRootOfTheTreeThePageSent) {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   ASSERT_TRUE(Open());
+  // Before the page sent a tree, asking for one switches accessibility on;
+  // other objects are not the page's.
+  CallsOfPosted("");
+  SendMessageW(hwnd_, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_WINDOW));
+  EXPECT_TRUE(CallsOfPosted("SetAccessibilityState").empty());
+  SendMessageW(hwnd_, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+  EXPECT_EQ((std::vector<std::string>{"SetAccessibilityState " + std::to_string(STATE_ENABLED)}),
+            CallsOfPosted("SetAccessibilityState"));
+
   ASSERT_TRUE(cefstandin::SimulateAccessibilityTreeChange(browser_, R"({"ax_tree_id": 1,
       "updates": [{"has_tree_data": true, "tree_data": {},
                    "nodes": [{"id": 1, "role": "webView", "attributes": {"name": "Zeitleiste"}}],

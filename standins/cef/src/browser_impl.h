@@ -114,7 +114,6 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void SetWindowlessFrameRate(int frame_rate) override { settings_.windowless_frame_rate = frame_rate; }
   int GetWindowlessFrameRate() override { return settings_.windowless_frame_rate; }
   void NotifyMoveOrResizeStarted() override {}
-  void SetAccessibilityState(cef_state_t state) override { accessibility_state_ = state; }
   void SetAutoResizeEnabled(bool, const CefSize&, const CefSize&) override {}
   CefRefPtr<CefExtension> GetExtension() override { return nullptr; }
   void DownloadImage(const CefString& image_url, bool is_favicon, uint32 max_image_size,
@@ -125,6 +124,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   void WasResized() override;
   void WasHidden(bool hidden) override;
   void NotifyScreenInfoChanged() override;
+  void SetAccessibilityState(cef_state_t state) override;
   void Invalidate(PaintElementType type) override;
   void SendExternalBeginFrame() override;
   void SendKeyEvent(const CefKeyEvent& event) override;
@@ -218,7 +218,6 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool close_requested_ = false;
   bool closed_ = false;
   bool cursor_change_disabled_ = false;
-  cef_state_t accessibility_state_ = STATE_DEFAULT;
   // Windowless frames.
   bool view_paint_posted_ = false;
   bool view_paint_awaits_begin_frame_ = false;

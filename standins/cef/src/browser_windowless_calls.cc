@@ -5,6 +5,7 @@
 // keyboard handler; a drag over the page answers UpdateDragCursor.
 
 #include <sstream>
+#include <string>
 
 #include "include/cef_drag_handler.h"
 #include "include/cef_keyboard_handler.h"
@@ -41,6 +42,10 @@ std::vector<std::string> BrowserImpl::TakeWindowlessCalls() {
 }
 
 void BrowserImpl::NotifyScreenInfoChanged() { RecordWindowlessCall("NotifyScreenInfoChanged"); }
+
+void BrowserImpl::SetAccessibilityState(cef_state_t state) {
+  RecordWindowlessCall("SetAccessibilityState " + std::to_string(state));
+}
 
 void BrowserImpl::WasResized() {
   RecordWindowlessCall("WasResized");

@@ -14,7 +14,8 @@
 
 namespace cefstandin {
 
-// The browser host's windowless calls (WasResized, WasHidden, Invalidate,
+// The browser host's windowless calls (SetAccessibilityState, WasResized,
+// WasHidden, Invalidate,
 // SendExternalBeginFrame, Send*Event, Ime*, DragTarget*, DragSource*,
 // NotifyScreenInfoChanged) since
 // the last take, one line each in calling order, e.g. "Invalidate PET_VIEW",
