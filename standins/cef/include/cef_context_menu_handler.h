@@ -5,6 +5,7 @@
 
 #include "include/cef_base.h"
 #include "include/cef_browser.h"
+#include "include/cef_menu_model.h"
 
 typedef enum {
   CM_TYPEFLAG_NONE = 0,
@@ -28,16 +29,6 @@ class CefContextMenuParams : public virtual CefBaseRefCounted {
   virtual CefString GetFrameUrl() = 0;
   virtual CefString GetSelectionText() = 0;
   virtual bool IsEditable() = 0;
-};
-
-class CefMenuModel : public virtual CefBaseRefCounted {
- public:
-  virtual bool Clear() = 0;
-  virtual int GetCount() = 0;
-  virtual bool AddSeparator() = 0;
-  virtual bool AddItem(int command_id, const CefString& label) = 0;
-  virtual int GetCommandIdAt(int index) = 0;
-  virtual CefString GetLabelAt(int index) = 0;
 };
 
 class CefRunContextMenuCallback : public virtual CefBaseRefCounted {

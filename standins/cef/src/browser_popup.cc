@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "standins/cef/src/page_document.h"
+#include "standins/cef/src/views_impl.h"
 
 namespace cefstandin {
 
@@ -64,6 +65,7 @@ void OpenPopup(CefRefPtr<BrowserImpl> opener, const std::string& url,
                                client, settings, extra_info, &no_javascript_access)) {
     return;
   }
+  if (OpenPopupInBrowserView(opener, client, target, settings)) return;
   CreateBrowserAsync(window_info, client, target, settings, opener->GetRequestContext(), opener,
                      nullptr);
 }

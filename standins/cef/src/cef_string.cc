@@ -1,6 +1,9 @@
 #include "include/internal/cef_string.h"
 
+#include <windows.h>
+
 #include <cstring>
+#include <vector>
 
 #include "standins/cef/src/utf.h"
 
@@ -29,6 +32,18 @@ void cef_string_clear(cef_string_t* str) {
   str->str = nullptr;
   str->length = 0;
   str->dtor = nullptr;
+}
+
+void cef_string_utf16_clear(cef_string_utf16_t* str) { cef_string_clear(str); }
+
+int cef_string_utf16_to_lower(const char16* src, size_t src_len, cef_string_utf16_t* output) {
+  if (src_len == 0) return cef_string_set(src, 0, output, 1);
+  const int length = static_cast<int>(src_len);
+  std::vector<char16> lower(src_len);
+  int written = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, src, length, lower.data(),
+                              length, nullptr, nullptr, 0);
+  if (written <= 0) return cef_string_set(src, src_len, output, 1);
+  return cef_string_set(lower.data(), static_cast<size_t>(written), output, 1);
 }
 
 CefString::CefString(const CefString& str) : own_(str.c_str(), str.length()) {}

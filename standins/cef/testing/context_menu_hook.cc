@@ -31,34 +31,6 @@ class ContextMenuParamsImpl : public CefContextMenuParams {
   IMPLEMENT_REFCOUNTING(ContextMenuParamsImpl);
 };
 
-class MenuModelImpl : public CefMenuModel {
- public:
-  bool Clear() override {
-    items_.clear();
-    return true;
-  }
-  int GetCount() override { return static_cast<int>(items_.size()); }
-  bool AddSeparator() override {
-    items_.emplace_back(-1, CefString());
-    return true;
-  }
-  bool AddItem(int command_id, const CefString& label) override {
-    items_.emplace_back(command_id, label);
-    return true;
-  }
-  int GetCommandIdAt(int index) override {
-    return index >= 0 && index < GetCount() ? items_[index].first : -1;
-  }
-  CefString GetLabelAt(int index) override {
-    return index >= 0 && index < GetCount() ? items_[index].second : CefString();
-  }
-
- private:
-  std::vector<std::pair<int, CefString>> items_;
-
-  IMPLEMENT_REFCOUNTING(MenuModelImpl);
-};
-
 }  // namespace
 
 int SimulateContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int type_flags) {
@@ -66,7 +38,7 @@ int SimulateContextMenu(CefRefPtr<CefBrowser> browser, int x, int y, int type_fl
   CefRefPtr<CefClient> client = browser->GetHost()->GetClient();
   CefRefPtr<CefContextMenuHandler> handler = client ? client->GetContextMenuHandler() : nullptr;
   if (!handler) return 0;
-  CefRefPtr<MenuModelImpl> model(new MenuModelImpl());
+  CefRefPtr<CefMenuModel> model = CefMenuModel::CreateMenuModel(nullptr);
   if (type_flags & CM_TYPEFLAG_PAGE) {
     model->AddItem(MENU_ID_BACK, "Back");
     model->AddItem(MENU_ID_FORWARD, "Forward");

@@ -23,6 +23,12 @@ int cef_string_set(const char16* src, size_t src_len, cef_string_t* output,
                    int copy);
 void cef_string_clear(cef_string_t* str);
 
+typedef cef_string_t cef_string_utf16_t;
+void cef_string_utf16_clear(cef_string_utf16_t* str);
+// Writes the lower-case form of `src` into `output` (the system's case
+// mapping, as CEF's ICU mapping for the basic multilingual plane). Returns 1.
+int cef_string_utf16_to_lower(const char16* src, size_t src_len, cef_string_utf16_t* output);
+
 class CefString {
  public:
   typedef std::wstring::size_type size_type;

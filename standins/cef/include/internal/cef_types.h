@@ -7,6 +7,7 @@
 
 #include "include/base/cef_basictypes.h"
 #include "include/internal/cef_string.h"
+#include "include/internal/cef_views_types.h"
 
 typedef uint32 cef_color_t;
 
