@@ -191,6 +191,8 @@ class ClientHandler : public CefClient,
   // dropped. Any thread: takes effect on the main thread.
   void DetachDelegate();
 
+  // The current delegate; null once detached. Main thread.
+  Delegate* delegate() const { return delegate_; }
   std::string startup_url() const { return startup_url_; }
   bool is_osr() const { return is_osr_; }
   bool serves_local_files() const { return serves_local_files_; }

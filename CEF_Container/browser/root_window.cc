@@ -2,7 +2,7 @@
 
 #include "CEF_Container/browser/main_context.h"
 #include "CEF_Container/browser/root_window_manager.h"
-#include "CEF_Container/browser/window_modes_unavailable.h"
+#include "CEF_Container/browser/root_window_views.h"
 #include "CEF_Container/shared/browser/main_message_loop.h"
 #include "include/base/cef_bind.h"
 #include "include/wrapper/cef_closure_task.h"
@@ -26,7 +26,7 @@ RootWindow::RootWindow() = default;
 RootWindow::~RootWindow() = default;
 
 scoped_refptr<RootWindow> RootWindow::Create(bool use_views) {
-  if (use_views) return CreateRootWindowViews();
+  if (use_views) return new RootWindowViews();
   return CreateRootWindowWin();
 }
 
