@@ -228,5 +228,31 @@ TEST_F(RootWindowViewsTest, ExtensionsBeforeTheWindowArriveOnce) {
       [&] { return window->views_window()->extension_entries().size() == 2; }));
 }
 
+// A page popup gets a root window of its own (InitAsPopup) whose Views window
+// the opener's window makes for CEF's popup browser view; the popup shares
+// the opener's image cache.
+TEST_F(RootWindowViewsTest, PopupsGetAViewsWindowOfTheirOwn) {
+  RootWindowViews* opener = Open(Config());
+  cefstandin::EvaluateInPage(opener->GetBrowser(),
+                             "window.open('about:blank', '', 'left=70,top=80,width=320,height=240')",
+                             [](bool, const std::string&) {});
+  RootWindowViews* popup = nullptr;
+  ASSERT_TRUE(cefstandin::RunUntil([&] {
+    for (const scoped_refptr<RootWindow>& window : manager_->root_windows()) {
+      if (window.get() != opener) popup = static_cast<RootWindowViews*>(window.get());
+    }
+    return popup && popup->GetBrowser() && popup->views_window();
+  }));
+  HWND popup_top = TopWindow(popup);
+  EXPECT_NE(TopWindow(opener), popup_top);
+  EXPECT_EQ(popup_top, GetAncestor(popup->GetWindowHandle(), GA_ROOT));
+  EXPECT_EQ(opener->GetImageCache(), popup->GetImageCache());
+  RECT rect = {};
+  GetWindowRect(popup_top, &rect);
+  EXPECT_EQ(70, rect.left);
+  EXPECT_EQ(80, rect.top);
+  EXPECT_EQ(320, rect.right - rect.left);
+}
+
 }  // namespace
 }  // namespace client
