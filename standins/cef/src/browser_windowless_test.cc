@@ -153,6 +153,11 @@ TEST_F(BrowserWindowlessTest, ExternalBeginFramesAloneBringFrames) {
 
 TEST_F(BrowserWindowlessTest, APopupWidgetPaintsInsideTheViewPaintThatAsksForIt) {
   Open(false, false, CefColorSetARGB(255, 255, 255, 255));
+  // The page paints as it commits and again as it finishes loading; one more
+  // asked for after that is the last until the popup comes.
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return !client_->browser->IsLoading(); }));
+  client_->browser->GetHost()->Invalidate(PET_VIEW);
+  client_->calls.clear();
   ASSERT_TRUE(cefstandin::RunUntil([&] { return Seen("view end"); }));
   client_->calls.clear();
   cefstandin::SimulatePopupShown(client_->browser, CefRect(10, 10, 40, 20));
