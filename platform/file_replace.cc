@@ -67,9 +67,9 @@ bool WriteAll(HANDLE file, const void* data, std::size_t size) {
   return true;
 }
 
-bool PutInPlace(const std::wstring& temporary, const std::wstring& target) {
-  // Wine's ReplaceFileW would put the file in place of a folder.
-  if (IsFolder(target)) return false;
+// One attempt; *error is the failure's code, 0 on success.
+bool TryPutInPlace(const std::wstring& temporary, const std::wstring& target, DWORD* error) {
+  *error = 0;
   if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
     if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                      nullptr, nullptr)) {
@@ -77,17 +77,32 @@ bool PutInPlace(const std::wstring& temporary, const std::wstring& target) {
     }
     // Either the target went away meanwhile or it was already moved aside;
     // in both cases its name is free for the new file.
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-      LogWin32Error("Replacing " + WideToUtf8(target), error);
-      return false;
-    }
+    *error = GetLastError();
+    if (*error != ERROR_FILE_NOT_FOUND && *error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) return false;
   }
   if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    LogWin32Error("Moving a new file to " + WideToUtf8(target), GetLastError());
+    *error = GetLastError();
     return false;
   }
+  *error = 0;
   return true;
+}
+
+bool PutInPlace(const std::wstring& temporary, const std::wstring& target) {
+  // Wine's ReplaceFileW would put the file in place of a folder.
+  if (IsFolder(target)) return false;
+  // Another program (a virus scanner, an indexer) may hold the target open
+  // without sharing it for a moment: wait a little for it, about a second.
+  const int kAttempts = 8;
+  const DWORD kPauseMs = 125;
+  DWORD error = 0;
+  for (int attempt = 1;; ++attempt) {
+    if (TryPutInPlace(temporary, target, &error)) return true;
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || attempt == kAttempts) break;
+    Sleep(kPauseMs);
+  }
+  LogWin32Error("Replacing " + WideToUtf8(target), error);
+  return false;
 }
 
 }  // namespace
@@ -147,8 +162,11 @@ bool ReplaceFileWithBytes(const std::string& path, const void* data, std::size_t
 bool ReplaceFileWithCopy(const std::string& source, const std::string& target) {
   const std::wstring from = WindowsPath(source);
   if (SameFileSystemItem(from, WindowsPath(target)).value_or(false)) return false;
-  HANDLE input = CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  // Shared as the delegate's input streams are: copying never keeps the
+  // source from being replaced meanwhile.
+  HANDLE input = CreateFileW(from.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (input == INVALID_HANDLE_VALUE) return false;
   const bool ok = ReplaceFileContents(target, [input](const FileContentSink& sink) {
     std::vector<char> buffer(1 << 20);

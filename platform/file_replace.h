@@ -5,7 +5,9 @@
 // program asks for). It is flushed to disk and only then takes the target's
 // place: ReplaceFileW over an existing file (which keeps its attributes),
 // MoveFileExW with write-through for a new one. Readers see the old or the
-// new contents, never a part. On any failure the temporary file is removed,
+// new contents, never a part. A target that another program holds open
+// without sharing it is tried again for about a second before the
+// replacement fails. On any failure the temporary file is removed,
 // the target is left as it was and the result is false. The target's folder
 // must exist, and a folder at the target's path is never replaced. Paths are
 // UTF-8 and may use "/" or "\\".

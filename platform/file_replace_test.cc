@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -28,6 +29,12 @@ class FileReplaceTest : public testing::Test {
     EXPECT_NE(std::string::npos, NormalizeSlashes(temporary).find("/vx~")) << temporary;
     EXPECT_EQ("", ReadRawFile(temporary));
     return temporary;
+  }
+
+  // Opens the file as another program may: read, but not replaced meanwhile.
+  static HANDLE HoldWithoutSharing(const std::string& path) {
+    return CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
   ScratchFolder folder_;
@@ -94,8 +101,7 @@ TEST_F(FileReplaceTest, ProducerWritesInPieces) {
 TEST_F(FileReplaceTest, TargetThatCannotBeReplacedKeepsItsContents) {
   const std::string target = folder_ / "locked.json";
   WriteRawFile(target, "old contents");
-  HANDLE lock = CreateFileW(Utf8ToWide(target).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE lock = HoldWithoutSharing(target);
   ASSERT_NE(INVALID_HANDLE_VALUE, lock);
   const bool replaced = ReplaceFileWithBytes(target, "new", 3);
   CloseHandle(lock);
@@ -104,6 +110,27 @@ TEST_F(FileReplaceTest, TargetThatCannotBeReplacedKeepsItsContents) {
   // Wine's ReplaceFileW leaves a file of its own ("rf*.tmp") behind when it
   // fails; Windows does not. Ours must be gone either way.
   for (const std::string& file : Files()) EXPECT_EQ(std::string::npos, file.find("/vx~")) << file;
+}
+
+TEST_F(FileReplaceTest, TargetHeldForAMomentIsReplacedOnceFree) {
+  // A scanner or indexer that opens the file without sharing it for a moment
+  // only delays the replacement.
+  const std::string target = folder_ / "Story.vexa";
+  WriteRawFile(target, "old contents");
+  HANDLE lock = HoldWithoutSharing(target);
+  ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([lock, started] {
+    WaitForSingleObject(started, INFINITE);
+    Sleep(300);
+    CloseHandle(lock);
+  });
+  SetEvent(started);
+  const bool replaced = ReplaceFileWithBytes(target, "new", 3);
+  holder.join();
+  CloseHandle(started);
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ("new", ReadRawFile(target));
 }
 
 TEST_F(FileReplaceTest, FolderInTheWayIsNotReplaced) {
@@ -170,8 +197,7 @@ TEST_F(FileReplaceTest, ReplacementThatCannotBePutInPlaceIsRemoved) {
   const std::string target = folder_ / "locked.json";
   const std::string temporary = StartReplacement(target, "old contents");
   WriteRawFile(temporary, "new");
-  HANDLE lock = CreateFileW(Utf8ToWide(target).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE lock = HoldWithoutSharing(target);
   ASSERT_NE(INVALID_HANDLE_VALUE, lock);
   const bool replaced = PutReplacementInPlace(temporary, target);
   CloseHandle(lock);

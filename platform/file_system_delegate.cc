@@ -10,7 +10,7 @@
 namespace {
 
 // Length of an open input stream, leaving it at the start.
-std::uint64_t StreamLength(std::ifstream& stream) {
+std::uint64_t StreamLength(std::istream& stream) {
   stream.seekg(0, std::ios::end);
   const std::streamoff length = stream.tellg();
   stream.seekg(0, std::ios::beg);
@@ -38,28 +38,28 @@ std::string VXFileSystemDelegate::ExecutableDirectory() {
 }
 
 std::uint64_t VXFileSystemDelegate::FileSize(const std::string& path) {
-  std::ifstream stream = OpenInputStream(path);
-  if (!stream) return 0;
-  return StreamLength(stream);
+  std::unique_ptr<std::istream> stream = OpenInputStream(path);
+  if (!*stream) return 0;
+  return StreamLength(*stream);
 }
 
 std::string VXFileSystemDelegate::ReadTextFile(const std::string& path, bool* ok) {
-  std::ifstream stream = OpenInputStream(path);
-  *ok = static_cast<bool>(stream);
+  std::unique_ptr<std::istream> stream = OpenInputStream(path);
+  *ok = static_cast<bool>(*stream);
   if (!*ok) return std::string();
-  std::string text(StreamLength(stream), '\0');
-  stream.read(&text[0], static_cast<std::streamsize>(text.size()));
+  std::string text(StreamLength(*stream), '\0');
+  stream->read(&text[0], static_cast<std::streamsize>(text.size()));
   return text;
 }
 
 IndexedArchiveData VXFileSystemDelegate::ReadBinaryFile(const std::string& path, bool* ok) {
   IndexedArchiveData data;
-  std::ifstream stream = OpenInputStream(path);
-  *ok = static_cast<bool>(stream);
+  std::unique_ptr<std::istream> stream = OpenInputStream(path);
+  *ok = static_cast<bool>(*stream);
   if (!*ok) return data;
-  AllocateArchiveData(data, StreamLength(stream));
+  AllocateArchiveData(data, StreamLength(*stream));
   std::fill_n(data.Bytes(), data.size, 0);
-  stream.read(reinterpret_cast<char*>(data.Bytes()), static_cast<std::streamsize>(data.size));
+  stream->read(reinterpret_cast<char*>(data.Bytes()), static_cast<std::streamsize>(data.size));
   return data;
 }
 
@@ -67,11 +67,11 @@ namespace {
 
 // A damaged RTF file (a bad escape, a number out of range) is a failed read,
 // not an exception out of the delegate.
-std::string ReadRtf(std::ifstream stream, bool compact, bool* ok) {
+std::string ReadRtf(std::unique_ptr<std::istream> stream, bool compact, bool* ok) {
   *ok = false;
-  if (!stream) return std::string();
+  if (!*stream) return std::string();
   try {
-    std::string text = RtfToPlainText(stream, compact);
+    std::string text = RtfToPlainText(*stream, compact);
     *ok = true;
     return text;
   } catch (const std::exception&) {

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,9 +114,12 @@ class VXFileSystemDelegate {
   virtual std::string CurrentPath() = 0;
 
   // Byte-mode streams. The output file is created, or emptied when it exists;
-  // its folder is not created. Failure shows in the stream's state.
+  // its folder is not created. The input file is shared with every other
+  // opener, including one that deletes it or renames another file over it
+  // (the stream goes on reading what it opened). Failure shows in the
+  // stream's state; the input stream is never null.
   virtual std::ofstream OpenOutputStream(const std::string& path) = 0;
-  virtual std::ifstream OpenInputStream(const std::string& path) = 0;
+  virtual std::unique_ptr<std::istream> OpenInputStream(const std::string& path) = 0;
   // Length in bytes; 0 when the file cannot be opened.
   virtual std::uint64_t FileSize(const std::string& path);
   // The whole file; *ok tells whether it could be opened and read.

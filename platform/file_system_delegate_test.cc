@@ -132,11 +132,45 @@ TEST_F(WholeFileTest, StreamsAreByteModeAndTakeUnicodePaths) {
     out << "a\nb";
   }
   EXPECT_EQ(3u, fs_.FileSize(path));
-  std::ifstream in = fs_.OpenInputStream(path);
-  EXPECT_EQ("a\nb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  std::unique_ptr<std::istream> in = fs_.OpenInputStream(path);
+  EXPECT_EQ("a\nb", std::string(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()));
   EXPECT_FALSE(fs_.OpenOutputStream(folder_ / "missing/x.bin"));
-  EXPECT_FALSE(fs_.OpenInputStream(folder_ / "missing.bin"));
+  EXPECT_FALSE(*fs_.OpenInputStream(folder_ / "missing.bin"));
   EXPECT_FALSE(fs_.Exists(folder_ / "missing"));
+}
+
+TEST_F(WholeFileTest, InputStreamSeeksAndKeepsReadingWhatItOpened) {
+  const std::string path = folder_ / "Story.vexa";
+  std::string old(200000, '\0');
+  for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>('a' + i % 26);
+  ASSERT_TRUE(fs_.WriteTextFile(path, old));
+  std::unique_ptr<std::istream> in = fs_.OpenInputStream(path);
+  ASSERT_TRUE(*in);
+
+  char head[5] = {};
+  ASSERT_TRUE(in->read(head, 4));
+  EXPECT_STREQ("abcd", head);
+  EXPECT_EQ(4, in->tellg());
+  // Saving renames a new file over the one being read; the stream goes on
+  // reading the old one.
+  ASSERT_TRUE(fs_.WriteTextFile(path, "new"));
+  std::string rest(old.size() - 4, '\0');
+  ASSERT_TRUE(in->read(&rest[0], static_cast<std::streamsize>(rest.size())));
+  EXPECT_EQ(old.substr(4), rest);
+  EXPECT_FALSE(in->read(head, 1));
+  EXPECT_TRUE(in->eof());
+
+  in->clear();
+  ASSERT_TRUE(in->seekg(-3, std::ios::end));
+  EXPECT_EQ(static_cast<std::streamoff>(old.size() - 3), in->tellg());
+  ASSERT_TRUE(in->read(head, 3));
+  EXPECT_EQ(old.substr(old.size() - 3), std::string(head, 3));
+  ASSERT_TRUE(in->seekg(70000));
+  ASSERT_TRUE(in->read(head, 2));
+  ASSERT_TRUE(in->seekg(-1, std::ios::cur));
+  EXPECT_EQ(70001, in->tellg());
+  EXPECT_EQ(old[70001], in->get());
+  EXPECT_EQ("new", ReadRawFile(path));
 }
 
 TEST_F(WholeFileTest, PassThroughPathCopiesAlsoOntoItself) {

@@ -9,6 +9,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/text_utilities.h"
+#include "platform/win_file_input_stream.h"
 
 namespace fs = std::filesystem;
 
@@ -138,8 +139,8 @@ std::ofstream VXWINFileSystemDelegate::OpenOutputStream(const std::string& path)
   return std::ofstream(fs::path(Utf8ToWide(path)), std::ios::out | std::ios::trunc | std::ios::binary);
 }
 
-std::ifstream VXWINFileSystemDelegate::OpenInputStream(const std::string& path) {
-  return std::ifstream(fs::path(Utf8ToWide(path)), std::ios::in | std::ios::binary);
+std::unique_ptr<std::istream> VXWINFileSystemDelegate::OpenInputStream(const std::string& path) {
+  return std::unique_ptr<std::istream>(new VXWINFileInputStream(path));
 }
 
 bool VXWINFileSystemDelegate::ReservedFalseA() {

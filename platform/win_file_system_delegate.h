@@ -44,7 +44,7 @@ class VXWINFileSystemDelegate : public VXFileSystemDelegate {
   std::string AbsolutePath(const std::string& folder, const std::string& relative) override;
   std::string CurrentPath() override;
   std::ofstream OpenOutputStream(const std::string& path) override;
-  std::ifstream OpenInputStream(const std::string& path) override;
+  std::unique_ptr<std::istream> OpenInputStream(const std::string& path) override;
   bool FilesEqual(const std::string& a, const std::string& b) override;
   bool ReservedFalseA() override;
   bool ZipItems(const std::vector<std::string>& items, const std::string& zipPath) override;

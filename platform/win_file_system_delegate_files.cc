@@ -239,14 +239,14 @@ std::string VXWINFileSystemDelegate::AbsolutePath(const std::string& folder, con
 }
 
 bool VXWINFileSystemDelegate::FilesEqual(const std::string& a, const std::string& b) {
-  std::ifstream first = OpenInputStream(a);
-  std::ifstream second = OpenInputStream(b);
-  if (!first || !second) return false;
-  first.seekg(0, std::ios::end);
-  second.seekg(0, std::ios::end);
-  if (first.tellg() != second.tellg()) return false;
-  first.seekg(0, std::ios::beg);
-  second.seekg(0, std::ios::beg);
-  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(second));
+  std::unique_ptr<std::istream> first = OpenInputStream(a);
+  std::unique_ptr<std::istream> second = OpenInputStream(b);
+  if (!*first || !*second) return false;
+  first->seekg(0, std::ios::end);
+  second->seekg(0, std::ios::end);
+  if (first->tellg() != second->tellg()) return false;
+  first->seekg(0, std::ios::beg);
+  second->seekg(0, std::ios::beg);
+  return std::equal(std::istreambuf_iterator<char>(*first), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(*second));
 }

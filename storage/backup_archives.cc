@@ -110,13 +110,15 @@ bool MergeBackupChain(const std::vector<std::string>& chain, const std::string& 
 
   Json::Value attachments(Json::arrayValue);
   for (const std::string& path : chain) {
-    std::ifstream probe = g_fileSystem->OpenInputStream(path);
-    const bool document = probe.good() && IndexedArchive::HasRequiredBlocks(probe);
-    probe.close();
+    bool document = false;
+    {
+      std::unique_ptr<std::istream> probe = g_fileSystem->OpenInputStream(path);
+      document = probe->good() && IndexedArchive::HasRequiredBlocks(*probe);
+    }
     if (document) {
-      std::ifstream in = g_fileSystem->OpenInputStream(path);
-      IndexedArchiveFile archive(in);
-      archive.UnpackToFolder(in, folder);
+      std::unique_ptr<std::istream> in = g_fileSystem->OpenInputStream(path);
+      IndexedArchiveFile archive(*in);
+      archive.UnpackToFolder(*in, folder);
     }
     for (const IndexedArchiveFileInfo& attachment : IndexedArchive::ListAttachments(path)) {
       Json::Value file(Json::objectValue);

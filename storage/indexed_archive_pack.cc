@@ -64,10 +64,10 @@ bool PackFolder(const std::string& folder, std::ostream& out) {
   empty.close();
   bool packed = false;
   if (!empty.fail()) {
-    std::ifstream in = g_fileSystem->OpenInputStream(temporaryPath);
-    if (in.good()) {
-      IndexedArchiveFile archive(in);
-      packed = archive.RewriteWithOperations(in, out, adds);
+    std::unique_ptr<std::istream> in = g_fileSystem->OpenInputStream(temporaryPath);
+    if (in->good()) {
+      IndexedArchiveFile archive(*in);
+      packed = archive.RewriteWithOperations(*in, out, adds);
     }
   }
   g_fileSystem->RemoveItem(temporaryPath);

@@ -17,17 +17,17 @@ namespace {
 // file does not open.
 template <typename Result, typename Read>
 Result ReadArchive(const std::string& path, Result result, Read read) {
-  std::ifstream in = g_fileSystem->OpenInputStream(path);
-  if (!in.good()) return result;
-  IndexedArchiveFile archive(in);
-  return read(archive, in);
+  std::unique_ptr<std::istream> in = g_fileSystem->OpenInputStream(path);
+  if (!in->good()) return result;
+  IndexedArchiveFile archive(*in);
+  return read(archive, *in);
 }
 
 }  // namespace
 
 bool IsValidDocument(const std::string& path) {
-  std::ifstream in = g_fileSystem->OpenInputStream(path);
-  return in.good() && HasRequiredBlocks(in);
+  std::unique_ptr<std::istream> in = g_fileSystem->OpenInputStream(path);
+  return in->good() && HasRequiredBlocks(*in);
 }
 
 bool Create(const std::string& path, const std::vector<std::string>& blockIdentifiers) {
@@ -51,12 +51,12 @@ bool ApplyInPlace(const std::string& path, const std::vector<IndexedArchiveOpera
 
 bool CopyWithOperations(const std::string& sourcePath, const std::string& destinationPath,
                         const std::vector<IndexedArchiveOperation>& operations) {
-  std::ifstream in = g_fileSystem->OpenInputStream(sourcePath);
-  if (!in.good()) return false;
+  std::unique_ptr<std::istream> in = g_fileSystem->OpenInputStream(sourcePath);
+  if (!in->good()) return false;
   std::ofstream out = g_fileSystem->OpenOutputStream(destinationPath);
   if (!out.good()) return false;
-  IndexedArchiveFile archive(in);
-  const bool rewritten = archive.RewriteWithOperations(in, out, operations);
+  IndexedArchiveFile archive(*in);
+  const bool rewritten = archive.RewriteWithOperations(*in, out, operations);
   out.close();
   return rewritten && !out.fail();
 }

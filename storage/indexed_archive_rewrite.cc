@@ -120,7 +120,8 @@ IndexedArchiveFileEntry IndexedArchiveFile::WriteFileFromOperation(
     *written = true;
     return entry;
   }
-  std::ifstream source = g_fileSystem->OpenInputStream(operation.sourcePath);
+  std::unique_ptr<std::istream> sourceStream = g_fileSystem->OpenInputStream(operation.sourcePath);
+  std::istream& source = *sourceStream;
   if (!source.good()) return entry;
   if (operation.sourceLength != 0) {
     CopyRange(source, out, operation.sourceOffset, operation.sourceLength);
@@ -180,7 +181,7 @@ bool IndexedArchiveFile::UpdateLastBlockInPlace(
   const IndexedArchiveOperation& operation = operations.front();
   // Rewritten without its source, the block would lose the file it holds.
   if (operation.type == kIndexedArchiveAdd && !operation.sourcePath.empty() &&
-      !g_fileSystem->OpenInputStream(operation.sourcePath).good()) {
+      !g_fileSystem->OpenInputStream(operation.sourcePath)->good()) {
     return false;
   }
   IndexedArchiveBlockEntry& last = _blocks.back();

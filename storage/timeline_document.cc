@@ -1,10 +1,13 @@
 #include "storage/timeline_document.h"
 
+#include <windows.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
 
+#include "platform/encoding_utilities.h"
 #include "platform/file_replace.h"
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
@@ -106,6 +109,17 @@ bool TimelineDocument::CreateWorkingArchives() {
   return IndexedArchive::Create(_attachmentStorePath, _attachmentStoreBlocks);
 }
 
+bool TimelineDocument::CopyFromDocument(const std::string& documentPath) {
+  if (g_fileSystem->Exists(_archivePath)) g_fileSystem->RemoveItem(_archivePath);
+  if (!g_fileSystem->CopyFile(documentPath, _archivePath)) return false;
+  const std::wstring archive = Utf8ToWide(_archivePath);
+  const DWORD attributes = GetFileAttributesW(archive.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return SetFileAttributesW(archive.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
+  }
+  return true;
+}
+
 bool TimelineDocument::ImportZippedDocument(const std::string& zipPath) {
   const std::string unpacked = JoinPath(_folder, GenerateUuidString());
   try {
@@ -152,10 +166,13 @@ std::string TimelineDocument::ReadTimelineJson() {
 
 void TimelineDocument::ReadFileVersion(const std::string& text) {
   _fileVersion = 0;
+  _fileVersionReadable = true;
   Json::Value root;
-  if (ParseJsonText(text, &root) && root.isObject()) {
-    _fileVersion = static_cast<int>(JsonInt64(root["fileVersion"]));
-  }
+  if (!ParseJsonText(text, &root) || !root.isObject() || !root.isMember("fileVersion")) return;
+  const Json::Value& version = root["fileVersion"];
+  // isInt also takes a real that is a whole number in range (14.0).
+  _fileVersionReadable = version.isInt();
+  if (_fileVersionReadable) _fileVersion = version.asInt();
 }
 
 bool TimelineDocument::WriteTimelineJson(const std::string& text) {
@@ -186,7 +203,7 @@ bool TimelineDocument::AddAttachmentFromPath(const std::string& identifier, cons
                                              const std::string& filePath) {
   // A rewrite leaves out an add whose file does not open, and with it the
   // attachment it was to replace.
-  if (!g_fileSystem->OpenInputStream(filePath).good()) return false;
+  if (!g_fileSystem->OpenInputStream(filePath)->good()) return false;
   const IndexedArchiveFileKey key{kAttachmentsBlock, identifier};
   if (IndexedArchive::AddFileFromPathInPlace(_archivePath, key, title, filePath)) return true;
   return SwapIfRewritten(IndexedArchive::CopyWithFileFromPath(_archivePath, _archiveAlternatePath,
@@ -201,10 +218,10 @@ std::string TimelineDocument::ExtractAttachmentToFile(const std::string& identif
   const IndexedArchiveFileKey key{kAttachmentsBlock, identifier};
   std::string title;
   {
-    std::ifstream stream = g_fileSystem->OpenInputStream(_archivePath);
-    if (!stream.good()) return std::string();
-    IndexedArchiveFile archive(stream);
-    title = archive.FindFile(stream, key).title;
+    std::unique_ptr<std::istream> stream = g_fileSystem->OpenInputStream(_archivePath);
+    if (!stream->good()) return std::string();
+    IndexedArchiveFile archive(*stream);
+    title = archive.FindFile(*stream, key).title;
   }
   if (title.empty()) return std::string();
 

@@ -43,6 +43,10 @@ class TimelineDocument {
   // Makes the four paths and creates an empty working archive and an empty
   // attachment store; the result of creating the store.
   bool CreateWorkingArchives();
+  // Replaces the working archive with a copy of the document file. The copy
+  // is writable even when the file is read-only, so that saving and the
+  // working folder's removal work. True when copied.
+  bool CopyFromDocument(const std::string& documentPath);
   // Converts an older zipped document into a new working archive; true when
   // it was written. A file that does not unzip leaves an empty document.
   bool ImportZippedDocument(const std::string& zipPath);
@@ -50,7 +54,7 @@ class TimelineDocument {
   // version from it.
   std::string ReadTimelineJson();
   // File version = the text's top-level "fileVersion"; 0 when it is not JSON
-  // or has none.
+  // or has none, and also when it is not a whole number within 32 bits.
   void ReadFileVersion(const std::string& text);
   // Writes the timeline text into the working archive, in place when the
   // last block allows it, else by a rewrite. False when it was not written;
@@ -79,6 +83,9 @@ class TimelineDocument {
   const std::string& ArchivePath() const { return _archivePath; }
   const std::string& AttachmentStorePath() const { return _attachmentStorePath; }
   int FileVersion() const { return _fileVersion; }
+  // False when the last text read or written had a "fileVersion" that is not
+  // a whole number within 32 bits ("14" as a string, 1.5, 2^40).
+  bool FileVersionReadable() const { return _fileVersionReadable; }
 
  private:
   std::string _folder;
@@ -87,6 +94,7 @@ class TimelineDocument {
   std::string _attachmentStorePath;
   std::string _attachmentStoreAlternatePath;
   int _fileVersion = 1;
+  bool _fileVersionReadable = true;
   std::vector<std::string> _archiveBlocks;
   std::vector<std::string> _attachmentStoreBlocks;
 };

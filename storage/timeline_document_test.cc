@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "storage/backup_manager.h"
 #include "storage/failing_file_system_for_tests.h"
 #include "storage/indexed_archive.h"
 #include "storage/scratch_folder_for_tests.h"
@@ -125,28 +128,37 @@ TEST_F(TimelineDocumentTest, NewWorkingCopyIsAnEmptyValidDocument) {
 
 TEST_F(TimelineDocumentTest, TimelineTextSetsFileVersionAndIsStoredLastWithoutTitle) {
   ASSERT_TRUE(document.AddAttachmentFromPath("A1", "photo.png", AddFile("photo.png", "PNG")));
+  // A version that is there but no whole number within 32 bits is not
+  // readable; a missing one is simply 0.
   const struct {
     std::string text;
     int version;
-  } cases[] = {{"{\"fileVersion\": 6, \"events\": []}", 6},
-               {"not json at all", 0},
-               {"{\"events\": []}", 0},
-               {"{\"fileVersion\": \"7\"}", 0},
+    bool readable;
+  } cases[] = {{"{\"fileVersion\": 6, \"events\": []}", 6, true},
+               {"{\"fileVersion\": 14.0}", 14, true},
+               {"{\"fileVersion\": -3}", -3, true},
+               {"not json at all", 0, true},
+               {"{\"events\": []}", 0, true},
+               {"{\"fileVersion\": \"7\"}", 0, false},
+               {"{\"fileVersion\": 1.5}", 0, false},
+               {"{\"fileVersion\": 4294967310}", 0, false},
+               {"{\"fileVersion\": null}", 0, false},
                // Nested past what the JSON reader takes.
-               {"{\"fileVersion\": 8, \"x\": " + std::string(1001, '[') + std::string(1001, ']') + "}", 0},
-               {"", 0}};
+               {"{\"fileVersion\": 8, \"x\": " + std::string(1001, '[') + std::string(1001, ']') + "}", 0, true},
+               {"", 0, true}};
   for (const auto& c : cases) {
     ASSERT_TRUE(document.WriteTimelineJson(c.text)) << c.text.substr(0, 30);
     EXPECT_EQ(document.FileVersion(), c.version) << c.text.substr(0, 30);
     EXPECT_EQ(document.ReadTimelineJson(), c.text);
     EXPECT_EQ(document.FileVersion(), c.version) << c.text.substr(0, 30);
+    EXPECT_EQ(document.FileVersionReadable(), c.readable) << c.text.substr(0, 30);
   }
   ASSERT_TRUE(document.WriteTimelineJson("{\"fileVersion\": 3}"));
   EXPECT_EQ(Rows(document.ArchivePath()),
             (std::vector<Row>{{"attachments", "A1", "photo.png"}, {"timeline", "timeline3.json", ""}}));
   std::vector<std::string> blocks;
-  std::ifstream in = g_fileSystem->OpenInputStream(document.ArchivePath());
-  IndexedArchiveFile archive(in);
+  std::unique_ptr<std::istream> in = g_fileSystem->OpenInputStream(document.ArchivePath());
+  IndexedArchiveFile archive(*in);
   for (const IndexedArchiveBlockEntry& block : archive.Blocks()) blocks.push_back(block.name);
   EXPECT_EQ(blocks, (std::vector<std::string>{"attachments", "timeline"}));
 }
@@ -206,6 +218,66 @@ TEST_F(TimelineDocumentTest, FailedTimelineWriteFailsTheSaveAndLeavesTheDocument
   EXPECT_EQ(document.ReadTimelineJson(), "{\"fileVersion\": 1, \"title\": \"first\"}");
   EXPECT_TRUE(document.SaveToDocument("{\"fileVersion\": 2}", saved));
   EXPECT_TRUE(g_fileSystem->FilesEqual(saved, document.ArchivePath()));
+}
+
+TEST_F(TimelineDocumentTest, ReadOnlyDocumentGivesAWritableWorkingCopyAndIsNotSavedOver) {
+  const std::string original = folder / "Locked.vexa";
+  ASSERT_TRUE(document.SaveToDocument("{\"fileVersion\": 14}", original));
+  const std::wstring wide = Utf8ToWide(original);
+  ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string before = ReadText(original);
+
+  TimelineDocument opened{folder / "Opened"};
+  ASSERT_TRUE(g_fileSystem->CreateDirectories(folder / "Opened"));
+  ASSERT_TRUE(opened.CreateWorkingArchives());
+  ASSERT_TRUE(opened.CopyFromDocument(original));
+  EXPECT_FALSE(GetFileAttributesW(Utf8ToWide(opened.ArchivePath()).c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(opened.ReadTimelineJson(), "{\"fileVersion\": 14}");
+  // The working copy takes edits; the read-only file is left as it was.
+  EXPECT_FALSE(opened.SaveToDocument("{\"fileVersion\": 14, \"title\": \"x\"}", original));
+  EXPECT_EQ(ReadText(original), before);
+  EXPECT_TRUE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(opened.ReadTimelineJson(), "{\"fileVersion\": 14, \"title\": \"x\"}");
+  EXPECT_TRUE(g_fileSystem->RemoveDirectoryRecursively(folder / "Opened"));
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_FALSE(opened.CopyFromDocument(folder / "missing.vexa"));
+}
+
+TEST_F(TimelineDocumentTest, SavesSucceedWhileTheBackupWorkerReadsTheDocument) {
+  const std::string saved = folder / "Story.vexa";
+  ASSERT_TRUE(document.AddAttachmentFromPath("A1", "a.txt", AddFile("a.txt", std::string(100000, 'a'))));
+  ASSERT_TRUE(document.SaveToDocument("{\"fileVersion\": 14, \"n\": 0}", saved));
+  ASSERT_TRUE(g_fileSystem->CreateDirectories(folder / "Backup"));
+  ASSERT_TRUE(g_fileSystem->CreateDirectories(folder / "Special"));
+  BackupManager backups(folder / "Backup", folder / "Special", true);
+
+  // The worker's own reads (comparison, validity, copies) in a loop, as
+  // fast as it can, for as long as the saves go on.
+  std::atomic<bool> saving{true};
+  std::atomic<int> reads{0};
+  std::thread worker([&] {
+    while (saving) {
+      backups.BackupDocument(saved);
+      ++reads;
+    }
+  });
+  std::vector<int> failed;
+  for (int n = 1; n <= 50; ++n) {
+    if (!document.SaveToDocument("{\"fileVersion\": 14, \"n\": " + std::to_string(n) + "}", saved)) {
+      failed.push_back(n);
+    }
+  }
+  saving = false;
+  worker.join();
+
+  EXPECT_TRUE(failed.empty()) << failed.size() << " saves failed, the first: " << failed.front();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_TRUE(IndexedArchive::IsValidDocument(saved));
+  const IndexedArchiveData text = IndexedArchive::ReadFile(saved, {"timeline", "timeline3.json"});
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Bytes()), text.size),
+            "{\"fileVersion\": 14, \"n\": 50}");
+  EXPECT_EQ(IndexedArchive::ReadFile(saved, {"attachments", "A1"}).size, 100000u);
+  EXPECT_EQ(g_fileSystem->ListDirectory(folder.Path(), {"tmp"}, false).size(), 0u);
 }
 
 TEST_F(TimelineDocumentTest, FailedRewriteKeepsTheWorkingArchive) {

@@ -93,10 +93,10 @@ bool TimelineController::HandleExportTsfMessage(CefRefPtr<CefBrowser>,
   // The timeline names its attachments by identifier; they go beside it as
   // attachments/<identifier>/<file name>. Nothing has been written into a
   // working archive that does not open yet.
-  auto archiveStream = g_fileSystem->OpenInputStream(_document->ArchivePath());
-  if (!archiveStream) return true;
-  IndexedArchiveFile archive(archiveStream);
-  archive.ExtractBlockToFolder(archiveStream, FolderOf(path) + "/attachments");
+  std::unique_ptr<std::istream> archiveStream = g_fileSystem->OpenInputStream(_document->ArchivePath());
+  if (!*archiveStream) return true;
+  IndexedArchiveFile archive(*archiveStream);
+  archive.ExtractBlockToFolder(*archiveStream, FolderOf(path) + "/attachments");
   return true;
 }
 
