@@ -57,6 +57,7 @@ TimelineController::TimelineController(client::ClientHandler::Delegate* delegate
       [] { std::cout << "Initializing Vexa Timeline application" << std::endl; });
   _observerId = GenerateUuidString();
   _document.reset(new TimelineDocument(WorkingCopyFolder()));
+  _document->CreateWorkingArchives();
   _analyticsClientId = ReadAnalyticsClientId();
 
   g_userPreferenceStore->m_preferenceObservers[_observerId] = [this] { SendPreferences(); };
@@ -138,13 +139,6 @@ std::string TimelineController::MakeDocumentRelativePath(const std::string& path
 std::string TimelineController::ResolveDocumentRelativePath(const std::string& relativePath) {
   if (_documentPath.empty()) return std::string();
   return g_fileSystem->AbsolutePath(FolderPart(_documentPath), relativePath);
-}
-
-// TODO(issue 19): opening documents (OpenFile and its handlers) comes with
-// the document Parts; until then no document opens.
-bool TimelineController::OpenFile(const std::string& path) {
-  std::cout << "TimelineController: cannot open documents yet: " << path << std::endl;
-  return false;
 }
 
 // TODO(issue 19): the placement store and the save prompt come with the

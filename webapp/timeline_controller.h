@@ -163,6 +163,25 @@ class TimelineController : public client::ClientHandler,
   // the page; nothing before the page has reported its initialisation.
   void SendWebsiteUpdates(const NotificationObject& notification);
 
+  // Writes the text the page pushed last, with the working copy's
+  // attachments, as the ".vexa" document at path, replacing the file whole
+  // or not at all. False, writing nothing, in a read-only window, before the
+  // page has pushed any text, for a path of another kind, and when writing
+  // failed. Shows nothing.
+  bool SaveFile(const std::string& path);
+  // FILE_SAVE: saves to the document's path, or asks for one when it is
+  // untitled. FILE_SAVE_AS: asks for a path (a name without extension gets
+  // ".vexa"), which the window keeps only when the save succeeded. A saved
+  // document is clean, in the recent files and handed to the backups; a
+  // failed write (not a cancel) tells the user. True when saved.
+  bool HandleFileSaveMessage(CefRefPtr<CefBrowser> browser = nullptr,
+                             CefRefPtr<CefDictionaryValue> message = nullptr);
+  bool HandleFileSaveAsMessage(CefRefPtr<CefBrowser> browser = nullptr,
+                               CefRefPtr<CefDictionaryValue> message = nullptr);
+  // Asks to close the browser when the save prompt lets the window close;
+  // true when it did.
+  bool CloseWindowAfterPrompt(CefRefPtr<CefBrowser> browser);
+
   bool ReadOnly() const { return _readOnly; }
   const std::string& ObserverId() const { return _observerId; }
 
@@ -299,6 +318,38 @@ class TimelineController : public client::ClientHandler,
                                              CefRefPtr<CefDictionaryValue> message);
   bool HandleAboutCopyToClipboardMessage(CefRefPtr<CefBrowser> browser,
                                          CefRefPtr<CefDictionaryValue> message);
+
+  // What the page tells of its document: the whole text with its sync and
+  // link settings after every change (false when it holds no text), broken
+  // data, the link setting alone, and preferences edited in the page.
+  bool HandlePushDataToNativeMessage(CefRefPtr<CefBrowser> browser,
+                                     CefRefPtr<CefDictionaryValue> message);
+  bool HandleMajorDataErrorMessage(CefRefPtr<CefBrowser> browser,
+                                   CefRefPtr<CefDictionaryValue> message);
+  bool HandleAppStateChangedMessage(CefRefPtr<CefBrowser> browser,
+                                    CefRefPtr<CefDictionaryValue> message);
+  bool HandlePreferencesChangedMessage(CefRefPtr<CefBrowser> browser,
+                                       CefRefPtr<CefDictionaryValue> message);
+
+  // Opening and closing documents at the page's request.
+  bool HandleOpenRecentFileMessage(CefRefPtr<CefBrowser> browser,
+                                   CefRefPtr<CefDictionaryValue> message);
+  bool HandleOpenExistingFileMessage(CefRefPtr<CefBrowser> browser,
+                                     CefRefPtr<CefDictionaryValue> message);
+  bool HandleOpenExampleFileMessage(CefRefPtr<CefBrowser> browser,
+                                    CefRefPtr<CefDictionaryValue> message);
+  bool HandleCloseWindowMessage(CefRefPtr<CefBrowser> browser,
+                                CefRefPtr<CefDictionaryValue> message);
+  // The window that shows path comes to the front; else this window opens
+  // it when it has no document; else another window does.
+  void OpenHere(const std::string& path);
+  // A refused open: the window is left untitled, without a document and
+  // with an empty working copy, and the user is told why. False.
+  bool RefuseOpen(const std::string& message);
+  // What every successful save does after writing.
+  void FinishSave();
+  // Tells the user that writing path failed, and whether it is read-only.
+  void ShowSaveFailure(const std::string& path);
 
   // Custom templates.
   bool HandleSaveCustomTemplateDataMessage(CefRefPtr<CefBrowser> browser,

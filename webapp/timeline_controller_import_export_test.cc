@@ -131,12 +131,13 @@ TEST_F(TimelineControllerImportExportTest, TsfExportWritesTheAttachmentsBesideTh
   const std::string tsf = out_ + "/plan.tsf";
   const std::string exportTsf =
       "{msg: 'nativeBroadcast:EXPORT_DATA_TSF', data: '{\"events\": []}'}";
-  // Nothing written into the working copy yet: the file alone.
+  // A new window's working copy is an empty document: an empty folder.
   {
     ScriptedFileDialogs dialogs({tsf});
     EXPECT_EQ(HeardList{}, Post(exportTsf));
     EXPECT_EQ("{\"events\": []}", ReadRawFile(tsf));
-    EXPECT_FALSE(g_fileSystem->Exists(out_ + "/attachments"));
+    EXPECT_TRUE(g_fileSystem->IsDirectory(out_ + "/attachments"));
+    EXPECT_TRUE(g_fileSystem->ListDirectory(out_ + "/attachments", {}, true).empty());
     ASSERT_EQ(1u, dialogs.Requests().size());
     EXPECT_EQ(L"Timeline Standard Format", dialogs.Requests()[0].file_types[0].first);
   }

@@ -64,6 +64,15 @@ class TimelineControllerTestPeer {
     c->_newerVersion = document.newerVersion;
   }
   const std::string& AnalyticsClientId() const { return c->_analyticsClientId; }
+  bool UnsavedChanges() const { return c->_unsavedChanges; }
+  bool ChangedSinceAutosave() const { return c->_changedSinceAutosave; }
+  void SetChanged(bool changed) { c->_unsavedChanges = c->_changedSinceAutosave = changed; }
+  const std::string& DocumentText() const { return c->_documentText; }
+  const std::string& DisplayName() const { return c->_displayName; }
+  bool Zipped() const { return c->_zippedDocument; }
+  bool Tsf() const { return c->_tsfDocument; }
+  bool Sample() const { return c->_sampleDocument; }
+  bool StoreRelativePaths() const { return c->_storeRelativePaths; }
 
  private:
   TimelineController* c;
