@@ -7,20 +7,9 @@
 
 #include "include/cef_base.h"
 #include "include/cef_browser.h"
+#include "include/cef_drag_data.h"
 #include "include/internal/cef_browser_records.h"
 #include "include/internal/cef_windowless_records.h"
-
-class CefDragData : public virtual CefBaseRefCounted {
- public:
-  static CefRefPtr<CefDragData> Create();
-  virtual bool IsLink() = 0;
-  virtual bool IsFragment() = 0;
-  virtual bool IsFile() = 0;
-  virtual CefString GetLinkURL() = 0;
-  virtual CefString GetFragmentText() = 0;
-  virtual void SetLinkURL(const CefString& url) = 0;
-  virtual void SetFragmentText(const CefString& text) = 0;
-};
 
 class CefDragHandler : public virtual CefBaseRefCounted {
  public:

@@ -10,7 +10,7 @@
 #include "include/cef_accessibility_handler.h"
 #include "include/cef_base.h"
 #include "include/cef_browser.h"
-#include "include/cef_drag_handler.h"
+#include "include/cef_drag_data.h"
 #include "include/internal/cef_windowless_records.h"
 
 class CefRenderHandler : public virtual CefBaseRefCounted {

@@ -1,4 +1,5 @@
-// Byte streams read by resource handlers.
+// Byte streams: read by resource handlers, written by drag data's file
+// contents.
 
 #ifndef CEF_INCLUDE_CEF_STREAM_H_
 #define CEF_INCLUDE_CEF_STREAM_H_
@@ -34,6 +35,33 @@ class CefStreamReader : public virtual CefBaseRefCounted {
   virtual int Seek(int64_t offset, int whence) = 0;
   virtual int64_t Tell() = 0;
   virtual int Eof() = 0;
+  virtual bool MayBlock() = 0;
+};
+
+// The sink behind a writer made by CefStreamWriter::CreateForHandler.
+// Called from whichever thread writes the stream.
+class CefWriteHandler : public virtual CefBaseRefCounted {
+ public:
+  // Writes size * n bytes; returns the number of items written.
+  virtual size_t Write(const void* ptr, size_t size, size_t n) = 0;
+  // `whence` is SEEK_SET, SEEK_CUR or SEEK_END; 0 on success.
+  virtual int Seek(int64_t offset, int whence) = 0;
+  virtual int64_t Tell() = 0;
+  // 0 on success.
+  virtual int Flush() = 0;
+  // True when writes may block on the file system or network.
+  virtual bool MayBlock() = 0;
+};
+
+class CefStreamWriter : public virtual CefBaseRefCounted {
+ public:
+  // A writer that passes every call to `handler`.
+  static CefRefPtr<CefStreamWriter> CreateForHandler(CefRefPtr<CefWriteHandler> handler);
+
+  virtual size_t Write(const void* ptr, size_t size, size_t n) = 0;
+  virtual int Seek(int64_t offset, int whence) = 0;
+  virtual int64_t Tell() = 0;
+  virtual int Flush() = 0;
   virtual bool MayBlock() = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "standins/cef/src/runtime.h"
 
+#include <ole2.h>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -17,6 +19,8 @@ struct Runtime {
   CefSettings settings;
   CefRefPtr<CefApp> app;
   std::unique_ptr<UiRunner> ui;
+  // OleInitialize succeeded on the UI thread, so CefShutdown balances it.
+  bool ole_initialized = false;
   std::unique_ptr<WorkerThread> io;
   std::unique_ptr<WorkerThread> file;
   std::vector<std::function<void()>> shutdown_callbacks;
@@ -104,6 +108,9 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     application->OnRegisterCustomSchemes(&registrar);
   }
 
+  // As Chromium's browser main loop does: the UI thread's windows take part
+  // in OLE drag and drop and the clipboard.
+  runtime->ole_initialized = SUCCEEDED(OleInitialize(nullptr));
   runtime->ui.reset(new cefstandin::UiRunner());
   runtime->io.reset(new cefstandin::WorkerThread());
   runtime->file.reset(new cefstandin::WorkerThread());
@@ -146,7 +153,10 @@ void CefShutdown() {
   cefstandin::RegisterThread(TID_UI, nullptr);
   runtime->io->Stop();
   runtime->file->Stop();
+  const bool ole_initialized = runtime->ole_initialized;
   delete runtime;
+  if (ole_initialized)
+    OleUninitialize();
 }
 
 void CefDoMessageLoopWork() {

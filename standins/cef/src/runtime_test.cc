@@ -1,6 +1,7 @@
 #include "include/cef_app.h"
 
 #include <gtest/gtest.h>
+#include <ole2.h>
 #include <shellscalingapi.h>
 
 #include <atomic>
@@ -226,6 +227,50 @@ TEST(RuntimeLifetimeTest, PostingFailsOutsideInitializeAndShutdown) {
   EXPECT_FALSE(CefPostTask(TID_UI, base::Bind(&DoNothing)));
   EXPECT_FALSE(CefPostDelayedTask(TID_IO, base::Bind(&DoNothing), 10));
   EXPECT_FALSE(CefCurrentlyOn(TID_UI));
+}
+
+// Refuses every drop; enough to be registered.
+class RefusingDropTarget : public IDropTarget {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    *object = (iid == IID_IUnknown || iid == IID_IDropTarget) ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+};
+
+// Registers a drop target on a new hidden window of this thread (Wine lets
+// a thread with a visible window register without OLE).
+HRESULT RegisterOnHiddenWindow() {
+  HWND hwnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              nullptr, nullptr);
+  RefusingDropTarget target;
+  const HRESULT result = RegisterDragDrop(hwnd, &target);
+  if (SUCCEEDED(result)) RevokeDragDrop(hwnd);
+  DestroyWindow(hwnd);
+  return result;
+}
+
+TEST(RuntimeLifetimeTest, OleInitializedFromInitializeToShutdown) {
+  EXPECT_TRUE(FAILED(RegisterOnHiddenWindow()));
+  ASSERT_TRUE(CefInitialize(CefMainArgs(), CefSettings(), nullptr, nullptr));
+  EXPECT_EQ(RegisterOnHiddenWindow(), S_OK);
+  CefShutdown();
+  EXPECT_TRUE(FAILED(RegisterOnHiddenWindow()));
 }
 
 TEST(HighDpiTest, ProcessBecomesPerMonitorAware) {
