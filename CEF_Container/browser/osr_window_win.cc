@@ -6,6 +6,7 @@
 #include "CEF_Container/browser/main_context.h"
 #include "CEF_Container/browser/osr_accessibility_node.h"
 #include "CEF_Container/browser/osr_accessibility_tree.h"
+#include "CEF_Container/browser/osr_drop_target_win.h"
 #include "CEF_Container/browser/osr_ime_handler_win.h"
 #include "CEF_Container/browser/osr_render_handler_win_d3d11.h"
 #include "CEF_Container/browser/osr_render_handler_win_gl.h"
@@ -195,7 +196,8 @@ void OsrWindowWin::Create(HWND parent_hwnd, const RECT& rect) {
   SetWindowUserData(hwnd_, this);
 
   accessibility_root_ = nullptr;
-  // The OLE drop target of the window registers here (RegisterDragDrop).
+  drop_target_.Attach(DropTargetWin::Create(this, hwnd_));
+  RegisterDragDrop(hwnd_, drop_target_.Get());
 
   ime_handler_.reset(new OsrImeHandlerWin(hwnd_));
 
@@ -208,7 +210,10 @@ void OsrWindowWin::Destroy() {
   CEF_REQUIRE_UI_THREAD();
   DCHECK(hwnd_ != nullptr);
 
-  // The OLE drop target is revoked here (RevokeDragDrop), before the window goes.
+  if (drop_target_) {
+    RevokeDragDrop(hwnd_);
+    drop_target_.Reset();
+  }
 
   render_handler_.reset();
 
@@ -376,14 +381,29 @@ void OsrWindowWin::OnCursorChange(CefRefPtr<CefBrowser> /*browser*/, CefCursorHa
   SetCursor(cursor);
 }
 
-bool OsrWindowWin::StartDragging(CefRefPtr<CefBrowser> /*browser*/,
-                                 CefRefPtr<CefDragData> /*drag_data*/,
-                                 CefRenderHandler::DragOperationsMask /*allowed_ops*/, int /*x*/,
+bool OsrWindowWin::StartDragging(CefRefPtr<CefBrowser> browser,
+                                 CefRefPtr<CefDragData> drag_data,
+                                 CefRenderHandler::DragOperationsMask allowed_ops, int /*x*/,
                                  int /*y*/) {
   CEF_REQUIRE_UI_THREAD();
-  // The page's drag runs as a modal OLE drag through the window's drop
-  // target; without one there is no drag.
-  return false;
+  if (!drop_target_) return false;
+
+  // The modal OLE drag; drags over this window meanwhile answer what the
+  // browser says of them, not what an earlier drag left.
+  current_drag_op_ = DRAG_OPERATION_NONE;
+  const CefBrowserHost::DragOperationsMask result =
+      drop_target_->StartDragging(browser, drag_data, allowed_ops);
+  current_drag_op_ = DRAG_OPERATION_NONE;
+
+  POINT pt = {};
+  GetCursorPos(&pt);
+  ScreenToClient(hwnd_, &pt);
+  if (browser_) {
+    browser_->GetHost()->DragSourceEndedAt(DeviceToLogical(pt.x, device_scale_factor_),
+                                           DeviceToLogical(pt.y, device_scale_factor_), result);
+    browser_->GetHost()->DragSourceSystemDragEnded();
+  }
+  return true;
 }
 
 void OsrWindowWin::UpdateDragCursor(CefRefPtr<CefBrowser> /*browser*/,

@@ -12,11 +12,13 @@
 #define CEF_CONTAINER_BROWSER_OSR_WINDOW_WIN_H_
 
 #include <windows.h>
+#include <wrl/client.h>
 
 #include <memory>
 #include <string>
 
 #include "CEF_Container/browser/client_handler_osr.h"
+#include "CEF_Container/browser/osr_drag_events.h"
 #include "CEF_Container/browser/osr_render_settings.h"
 #include "include/base/cef_ref_counted.h"
 #include "include/wrapper/cef_helpers.h"
@@ -25,6 +27,7 @@ struct IAccessible;
 
 namespace client {
 
+class DropTargetWin;
 class OsrAccessibilityTree;
 class OsrImeHandlerWin;
 class OsrRenderHandlerWin;
@@ -43,7 +46,8 @@ CefTouchEvent TouchEventOf(const TOUCHINPUT& input, const POINT& client_point,
                            float device_scale_factor, cef_touch_event_type_t previous_type);
 
 class OsrWindowWin : public base::RefCountedThreadSafe<OsrWindowWin, CefDeleteOnUIThread>,
-                     public ClientHandlerOsr::OsrDelegate {
+                     public ClientHandlerOsr::OsrDelegate,
+                     public OsrDragEvents {
  public:
   // What the window tells its owner, on the main thread.
   class Delegate {
@@ -78,17 +82,17 @@ class OsrWindowWin : public base::RefCountedThreadSafe<OsrWindowWin, CefDeleteOn
 
   const OsrRenderSettings& settings() const { return settings_; }
 
-  // What the drop target reports of an OLE drag over the window, with the
-  // position in pixels of the window. Each answers the operation the
-  // browser last gave through UpdateDragCursor. UI thread.
+  // OsrDragEvents: what the drop target reports of an OLE drag over the
+  // window, with the position in pixels of the window. Each answers the
+  // operation the browser last gave through UpdateDragCursor. UI thread.
   CefBrowserHost::DragOperationsMask OnDragEnter(CefRefPtr<CefDragData> drag_data,
                                                  CefMouseEvent ev,
-                                                 CefBrowserHost::DragOperationsMask effect);
+                                                 CefBrowserHost::DragOperationsMask effect) override;
   CefBrowserHost::DragOperationsMask OnDragOver(CefMouseEvent ev,
-                                                CefBrowserHost::DragOperationsMask effect);
-  void OnDragLeave();
+                                                CefBrowserHost::DragOperationsMask effect) override;
+  void OnDragLeave() override;
   CefBrowserHost::DragOperationsMask OnDrop(CefMouseEvent ev,
-                                            CefBrowserHost::DragOperationsMask effect);
+                                            CefBrowserHost::DragOperationsMask effect) override;
 
   // ClientHandlerOsr::OsrDelegate
   void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
@@ -165,6 +169,8 @@ class OsrWindowWin : public base::RefCountedThreadSafe<OsrWindowWin, CefDeleteOn
   RECT client_rect_ = {};
   float device_scale_factor_ = 0;
   CefRefPtr<CefBrowser> browser_;
+  // Registered for the window from Create to Destroy.
+  Microsoft::WRL::ComPtr<DropTargetWin> drop_target_;
   CefRenderHandler::DragOperation current_drag_op_ = DRAG_OPERATION_NONE;
   std::unique_ptr<OsrAccessibilityTree> accessibility_tree_;
   IAccessible* accessibility_root_ = nullptr;  // owned by the tree

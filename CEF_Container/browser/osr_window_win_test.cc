@@ -22,6 +22,7 @@
 #include "CEF_Container/browser/testing/shell_test_doubles.h"
 #include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
+#include "standins/cef/testing/drag_data_test_hooks.h"
 #include "standins/cef/testing/windowless_test_hooks.h"
 
 namespace client {
@@ -509,6 +510,61 @@ TEST_F(OsrWindowTest, ClosingTheBrowserDestroysTheWindowAndReportsOnce) {
   cefstandin::RunUntil([] { return false; }, 200);
   EXPECT_EQ(1, delegate_.destroyed);
   window_.reset();
+}
+
+TEST_F(OsrWindowTest, APageDragDropsOnItsOwnWindowWithItsOwnData) {
+  ASSERT_TRUE(Open());
+  window_->SetDeviceScaleFactor(2.0f);
+  cefstandin::RunUntil([] { return false; }, 50);
+  // The pointer over the window, at client pixel (150, 100): logical (75, 50).
+  POINT pointer = {150, 100};
+  ClientToScreen(hwnd_, &pointer);
+  ASSERT_TRUE(SetCursorPos(pointer.x, pointer.y));
+  cefstandin::SetDragOverOperation(browser_, DRAG_OPERATION_COPY);
+
+  CefRefPtr<CefDragData> drag_data = CefDragData::Create();
+  drag_data->SetFragmentText("dragged text");
+  drag_data->SetLinkMetadata("only in the page's own data");
+  cefstandin::SetDragFileContents(drag_data, "notes.txt", "file contents");
+  cefstandin::MakeDragDataReadOnly(drag_data);
+  cefstandin::TakeWindowlessHostCalls(browser_);
+
+  // No button is held, so the drag drops where it starts.
+  ASSERT_TRUE(cefstandin::SimulatePageDrag(browser_, drag_data, DRAG_OPERATION_EVERY, 75, 50));
+  std::vector<std::string> calls;
+  for (const std::string& call : cefstandin::TakeWindowlessHostCalls(browser_)) {
+    if (call.compare(0, 4, "Drag") == 0) calls.push_back(WithoutModifiers(call));
+  }
+  ASSERT_GE(calls.size(), 5u);
+  EXPECT_EQ(calls.front(), "DragTargetDragEnter 75,50 allowed=19 data=1");
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 4, calls.end()),
+            (std::vector<std::string>{"DragTargetDragOver 75,50 allowed=19",
+                                      "DragTargetDrop 75,50", "DragSourceEndedAt 75,50 op=1",
+                                      "DragSourceSystemDragEnded"}));
+
+  // The browser got the page's own data, not what OLE carried, and without
+  // the file the page drags out.
+  CefRefPtr<CefDragData> dropped = cefstandin::GetDragTargetData(browser_);
+  ASSERT_TRUE(dropped);
+  EXPECT_NE(dropped.get(), drag_data.get());
+  EXPECT_EQ(dropped->GetLinkMetadata().ToString(), "only in the page's own data");
+  EXPECT_EQ(dropped->GetFragmentText().ToString(), "dragged text");
+  EXPECT_EQ(dropped->GetFileContents(nullptr), 0u);
+  EXPECT_EQ(drag_data->GetFileContents(nullptr), 13u);
+}
+
+TEST_F(OsrWindowTest, ARefusedPageDragEndsWithNoOperation) {
+  ASSERT_TRUE(Open());
+  POINT pointer = {20, 30};
+  ClientToScreen(hwnd_, &pointer);
+  ASSERT_TRUE(SetCursorPos(pointer.x, pointer.y));
+  cefstandin::TakeWindowlessHostCalls(browser_);
+  ASSERT_TRUE(cefstandin::SimulatePageDrag(browser_, CefDragData::Create(), DRAG_OPERATION_COPY,
+                                           20, 30));
+  std::vector<std::string> calls = cefstandin::TakeWindowlessHostCalls(browser_);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "DragSourceEndedAt 20,30 op=0");
+  EXPECT_EQ(calls.back(), "DragSourceSystemDragEnded");
 }
 
 TEST(OsrTouchTest, TouchRecordsBecomeTouchEventsInLogicalUnits) {

@@ -157,6 +157,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool StartPageDrag(CefRefPtr<CefDragData> drag_data, DragOperationsMask allowed_ops, int x,
                      int y);
   void SetDragOverOperation(DragOperationsMask operation) { drag_over_operation_ = operation; }
+  // The drag data of the latest DragTargetDragEnter (null before any).
+  CefRefPtr<CefDragData> drag_target_data() const { return drag_target_data_; }
   void ShowPopupWidget(const CefRect& rect);
   void HidePopupWidget();
   void ChangeCursor(CefCursorHandle cursor, cef_cursor_type_t type);
@@ -225,6 +227,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost {
   bool popup_shown_ = false;
   CefRect popup_rect_;  // logical units
   DragOperationsMask drag_over_operation_ = DRAG_OPERATION_NONE;
+  CefRefPtr<CefDragData> drag_target_data_;
   CefRefPtr<BrowserImpl> devtools_;
   CefRefPtr<BrowserImpl> devtools_owner_;
 

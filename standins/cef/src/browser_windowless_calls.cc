@@ -164,6 +164,7 @@ void BrowserImpl::DragTargetDragEnter(CefRefPtr<CefDragData> drag_data,
   text << "DragTargetDragEnter " << Mouse(event) << " allowed=" << allowed_ops
        << " data=" << (drag_data ? "1" : "0");
   RecordWindowlessCall(text.str());
+  drag_target_data_ = drag_data;
 }
 
 void BrowserImpl::DragTargetDragOver(const CefMouseEvent& event, DragOperationsMask allowed_ops) {

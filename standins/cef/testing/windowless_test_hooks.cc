@@ -32,6 +32,11 @@ void SetDragOverOperation(CefRefPtr<CefBrowser> browser, cef_drag_operations_mas
   if (BrowserImpl* impl = Windowless(browser)) impl->SetDragOverOperation(operation);
 }
 
+CefRefPtr<CefDragData> GetDragTargetData(CefRefPtr<CefBrowser> browser) {
+  BrowserImpl* impl = Windowless(browser);
+  return impl ? impl->drag_target_data() : nullptr;
+}
+
 void SimulatePopupShown(CefRefPtr<CefBrowser> browser, const CefRect& rect) {
   if (BrowserImpl* impl = Windowless(browser)) impl->ShowPopupWidget(rect);
 }

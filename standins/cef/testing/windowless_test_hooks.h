@@ -32,6 +32,9 @@ bool SimulatePageDrag(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDragData> drag
 // The operation every later DragTargetDragOver answers through
 // UpdateDragCursor (DRAG_OPERATION_NONE until set).
 void SetDragOverOperation(CefRefPtr<CefBrowser> browser, cef_drag_operations_mask_t operation);
+// The drag data the browser's latest DragTargetDragEnter was given (null
+// before any).
+CefRefPtr<CefDragData> GetDragTargetData(CefRefPtr<CefBrowser> browser);
 // Shows the popup widget (OnPopupShow true the first time), or moves it:
 // OnPopupSize with `rect` in logical units, then a PET_POPUP paint.
 void SimulatePopupShown(CefRefPtr<CefBrowser> browser, const CefRect& rect);
