@@ -421,8 +421,12 @@ TEST_F(OsrWindowTest, TheInputMethodComposesCommitsAndCancelsThroughTheHost) {
   }));
 
   // The candidate window goes below the characters the page reports, in
-  // pixels of the window.
+  // pixels of the window. Other programs' windows on the display may have
+  // taken the focus while the calls above were awaited: it is given back
+  // here, and nothing below reads messages before the range arrives.
   window_->SetDeviceScaleFactor(2.0f);
+  window_->SetFocus(true);
+  ASSERT_EQ(hwnd_, GetFocus());
   cefstandin::SimulateImeCompositionRangeChanged(
       browser_, CefRange(3, 5), {CefRect(10, 20, 5, 8), CefRect(15, 20, 5, 8)});
   CANDIDATEFORM form = {};
