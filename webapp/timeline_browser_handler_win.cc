@@ -66,6 +66,7 @@ void TimelineBrowserHandlerWin::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
   _browser = browser;
   _browserIdentifier = browser->GetIdentifier();
   client::ClientHandler::OnAfterCreated(browser);
+  OpenPendingDocument();
   LoadWebApp(false);
 }
 

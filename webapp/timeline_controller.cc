@@ -88,6 +88,7 @@ void TimelineController::Close() {
   g_notificationDelegate->RemoveObserver(_observerId);
   g_fileSystem->RemoveDirectoryRecursively(_document->Folder());
   if (_autosaveTimerStarted) KillTimer(_windowHandle, _autosaveTimerId);
+  DeleteAutosaveFiles();
   _scrivenerSync.reset();
 }
 
@@ -140,9 +141,5 @@ std::string TimelineController::ResolveDocumentRelativePath(const std::string& r
   if (_documentPath.empty()) return std::string();
   return g_fileSystem->AbsolutePath(FolderPart(_documentPath), relativePath);
 }
-
-// TODO(issue 19): the placement store and the save prompt come with the
-// document Parts; until then nothing can be unsaved.
-bool TimelineController::PromptSaveBeforeClosing() { return true; }
 
 }  // namespace vexatimeline

@@ -44,6 +44,10 @@ extern const char kDocumentExtension[];
 extern const char kZippedDocumentExtension[];
 extern const char kTsfExtension[];
 
+// The autosave timer's procedure: autosaves the document of the window's
+// controller; nothing for a window no controller claims. UI thread.
+void CALLBACK AutosaveTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);
+
 class TimelineController : public client::ClientHandler,
                            public TimelineWebAppInterface,
                            public TimelineWindowController {
@@ -55,8 +59,9 @@ class TimelineController : public client::ClientHandler,
   // The window's browser; null before it exists.
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
 
-  // Leaves the registry and every observer list, deletes the working folder
-  // and stops the autosave timer. Only the first call does anything.
+  // Leaves the registry and every observer list, deletes the working folder,
+  // stops the autosave timer and removes the autosave files. Only the first
+  // call does anything.
   void Close();
   // Loads the web app's start page (the reader's when read-only) into the
   // main frame; unless `force`, nothing when the frame shows it already.
@@ -107,7 +112,9 @@ class TimelineController : public client::ClientHandler,
 
   // TimelineWindowController
   std::string DocumentPath() const override { return _documentPath; }
-  bool HasDocument() const override { return _documentExists; }
+  // A window about to open the document it was made for is not free to
+  // take another.
+  bool HasDocument() const override { return _documentExists || !_pendingOpenPath.empty(); }
   HWND WindowHandle() const override { return _windowHandle; }
   int BrowserIdentifier() const override { return _browserIdentifier; }
   bool OpenFile(const std::string& path) override;
@@ -182,6 +189,26 @@ class TimelineController : public client::ClientHandler,
   // true when it did.
   bool CloseWindowAfterPrompt(CefRefPtr<CefBrowser> browser);
 
+  // Writes the document to the window's autosave pair when it changed since
+  // the last autosave: the companion holding the document's path first,
+  // then the document. Called by the window's timer (AutosaveTimerProc).
+  void Autosave();
+  // Once the browser exists: opens the document the window was made for.
+  // A document restored from an autosave counts as unsaved and takes the
+  // path it was last saved under; untitled when that is not known.
+  void OpenPendingDocument();
+  // The window's autosave document and its companion in the per-user
+  // "Autosave" folder, named by the window's identifier.
+  std::string AutosaveFilePath();
+  std::string AutosaveOriginPathFile();
+  // The pair the window's document was restored from; "" when none.
+  std::string PreviousAutosaveFilePath();
+  std::string PreviousAutosaveOriginPathFile();
+  // Removes the window's autosave pair (missing files are no error), then
+  // the pair its document was restored from.
+  void DeleteAutosaveFiles();
+  void DeletePreviousAutosaveFiles();
+
   bool ReadOnly() const { return _readOnly; }
   const std::string& ObserverId() const { return _observerId; }
 
@@ -226,6 +253,9 @@ class TimelineController : public client::ClientHandler,
   // The string under `key` of a posted message; empty when there is none or
   // it is no string.
   static std::string StringMember(CefRefPtr<CefDictionaryValue> message, const char* key);
+
+  // Sets the window's autosave timer the first time a window handle is known.
+  void StartAutosaveTimer();
 
   // Handlers of posted messages that need nothing beyond the controller.
   bool HandleConsoleLogMessage(CefRefPtr<CefBrowser> browser,

@@ -197,8 +197,7 @@ void TimelineController::FinishSave() {
   _unsavedChanges = false;
   _changedSinceAutosave = false;
   g_recentFilesList->AddRecentFile(_documentPath);
-  // TODO(issue 19): the window's autosave pair is removed here (4.108's
-  // DeleteAutosaveFiles) once autosave exists.
+  DeleteAutosaveFiles();
   if (BackupManager* backups = Backups()) backups->NotifyDocumentSaved(_documentPath);
 }
 

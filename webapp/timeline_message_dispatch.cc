@@ -35,6 +35,7 @@ bool TimelineController::RouteProcessMessage(CefRefPtr<CefBrowser> browser,
                                              CefRefPtr<CefProcessMessage> message) {
   // A browser outside a root window has no handle to keep.
   if (HWND window = GetWindowHandle(browser)) _windowHandle = window;
+  StartAutosaveTimer();
 
   const std::string name = message->GetName().ToString();
   CefRefPtr<CefListValue> arguments = message->GetArgumentList();

@@ -45,6 +45,11 @@ class TimelineControllerTestPeer {
     c->_documentExists = !path.empty();
   }
   void SetStoreRelativePaths(bool store) { c->_storeRelativePaths = store; }
+  // An untitled document, as one the page created.
+  void SetUntitledDocument() {
+    c->_documentPath.clear();
+    c->_documentExists = true;
+  }
   const std::string& PendingOpenPath() const { return c->_pendingOpenPath; }
   void SetWebAppInitialized(bool initialized) { c->_webAppInitialized = initialized; }
   // An open document with this text, of the kind the flags say.
@@ -63,6 +68,10 @@ class TimelineControllerTestPeer {
     c->_sampleDocument = document.sample;
     c->_newerVersion = document.newerVersion;
   }
+  void SetDocumentText(const std::string& text) { c->_documentText = text; }
+  // A document newer than the editor, shown in the reader.
+  void SetReadOnly(bool readOnly) { c->_readOnly = c->_newerVersion = readOnly; }
+  void SetPreviousAutosaveId(const std::string& id) { c->_previousAutosaveId = id; }
   const std::string& AnalyticsClientId() const { return c->_analyticsClientId; }
   bool UnsavedChanges() const { return c->_unsavedChanges; }
   bool ChangedSinceAutosave() const { return c->_changedSinceAutosave; }
