@@ -7,14 +7,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "CEF_Container/browser/single_instance.h"
-#include "platform/child_output_for_tests.h"
+#include "CEF_Container/browser/testing/program_run_for_tests.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "storage/scratch_folder_for_tests.h"
@@ -25,104 +21,6 @@ namespace {
 const wchar_t kMainWindowClass[] = L"VEXATIMELINE3";
 const wchar_t kPageTitle[] = L"Vexa Timeline web application (placeholder)";
 const wchar_t kRecoveryTitle[] = L"Recover unsaved files?";
-const DWORD kTimeoutMs = 20000;
-
-// A path of the build machine as Windows programs under Wine name it.
-std::string BuildMachinePath(const std::string& path) {
-  std::string windows = path[0] == '/' ? "Z:" + path : path;
-  for (char& c : windows) {
-    if (c == '/') c = '\\';
-  }
-  return windows;
-}
-
-// Sets a variable that programs started from now on inherit; empty removes it.
-void SetEnvironment(const char* name, const std::string& value) {
-  SetEnvironmentVariableW(Utf8ToWide(name).c_str(),
-                          value.empty() ? nullptr : Utf8ToWide(value).c_str());
-}
-
-// Polls `done` every 20 ms until it holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, DWORD timeout_ms = kTimeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
-  while (!done()) {
-    if (GetTickCount64() >= deadline) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
-// One run of the program, its standard output read as it comes.
-class ProgramRun {
- public:
-  ProgramRun(const std::string& arguments, const std::string& working_folder = std::string()) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output_pipe_.WriteEnd();
-    startup.hStdError = output_pipe_.WriteEnd();
-    const std::wstring file = Utf8ToWide(BuildMachinePath(VX_TIMELINE_PROGRAM));
-    std::wstring command_line = L"\"" + file + L"\"" + (arguments.empty() ? L"" : L" ") +
-                                Utf8ToWide(arguments);
-    const std::wstring folder = Utf8ToWide(working_folder);
-    started_ = output_pipe_.valid() &&
-               CreateProcessW(file.c_str(), &command_line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                              folder.empty() ? nullptr : folder.c_str(), &startup, &process_);
-    output_pipe_.CloseWriteEnd();
-    if (started_) reader_ = std::thread([this] { ReadOutput(); });
-  }
-
-  ~ProgramRun() {
-    if (started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(process_.hProcess, 99);
-    }
-    if (started_) WaitForSingleObject(process_.hProcess, kTimeoutMs);
-    if (reader_.joinable()) reader_.join();
-    if (started_) {
-      CloseHandle(process_.hThread);
-      CloseHandle(process_.hProcess);
-    }
-  }
-
-  bool started() const { return started_ != FALSE; }
-
-  // The exit code; -1 when the program has not ended in time.
-  int ExitCode(DWORD timeout_ms = kTimeoutMs) {
-    if (WaitForSingleObject(process_.hProcess, timeout_ms) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(process_.hProcess, &code);
-    return static_cast<int>(code);
-  }
-
-  bool WaitForOutput(const std::string& text, DWORD timeout_ms = kTimeoutMs) {
-    std::unique_lock<std::mutex> hold(lock_);
-    return changed_.wait_for(hold, std::chrono::milliseconds(timeout_ms),
-                             [&] { return output_.find(text) != std::string::npos; });
-  }
-
-  std::string Output() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return output_;
-  }
-
- private:
-  void ReadOutput() {
-    output_pipe_.ReadUntilExit(process_.hProcess, [this](const char* text, size_t size) {
-      std::lock_guard<std::mutex> hold(lock_);
-      output_.append(text, size);
-      changed_.notify_all();
-    });
-  }
-
-  ChildOutputPipe output_pipe_;
-  PROCESS_INFORMATION process_ = {};
-  BOOL started_ = FALSE;
-  std::thread reader_;
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::string output_;
-};
-
 HWND FindMainWindow() { return FindWindowW(kMainWindowClass, nullptr); }
 
 std::wstring TitleOf(HWND window) {
@@ -164,7 +62,7 @@ class VexaTimelineProgramTest : public ::testing::Test {
 };
 
 TEST_F(VexaTimelineProgramTest, StartsWithTheEditorPageAndEndsWhenItsWindowCloses) {
-  ProgramRun run("");
+  ProgramRun run(VX_TIMELINE_PROGRAM, "");
   HWND window = StartFirst(run);
   ASSERT_TRUE(window);
   EXPECT_TRUE(run.WaitForOutput("Controller: pending \"\" \"\" \"\""));
@@ -178,7 +76,7 @@ TEST_F(VexaTimelineProgramTest, StartsWithTheEditorPageAndEndsWhenItsWindowClose
 
 TEST_F(VexaTimelineProgramTest, PromptThatSaysNoKeepsTheWindow) {
   SetEnvironment("VX_TEST_PROMPT_ANSWER", "no");
-  ProgramRun run("");
+  ProgramRun run(VX_TIMELINE_PROGRAM, "");
   SetEnvironment("VX_TEST_PROMPT_ANSWER", "");
   HWND window = StartFirst(run);
   ASSERT_TRUE(window);
@@ -193,11 +91,11 @@ TEST_F(VexaTimelineProgramTest, SecondStartHandsItsDocumentToTheFirstAsAnAbsolut
   g_fileSystem->CreateDirectories(folder / "docs");
   ASSERT_TRUE(g_fileSystem->WriteTextFile(folder / "docs/plan.vexa", "document"));
 
-  ProgramRun first("");
+  ProgramRun first(VX_TIMELINE_PROGRAM, "");
   HWND window = StartFirst(first);
   ASSERT_TRUE(window);
   {
-    ProgramRun second("\"docs\\plan.vexa\"", folder.Path());
+    ProgramRun second(VX_TIMELINE_PROGRAM, "\"docs\\plan.vexa\"", folder.Path());
     EXPECT_EQ(1, second.ExitCode());
   }
   EXPECT_TRUE(first.WaitForOutput("Controller: OpenFile \"" +
@@ -208,7 +106,7 @@ TEST_F(VexaTimelineProgramTest, SecondStartHandsItsDocumentToTheFirstAsAnAbsolut
   ShowWindow(window, SW_MINIMIZE);
   ASSERT_TRUE(WaitFor([&] { return IsIconic(window) != FALSE; }));
   {
-    ProgramRun second("");
+    ProgramRun second(VX_TIMELINE_PROGRAM, "");
     EXPECT_EQ(1, second.ExitCode());
   }
   EXPECT_FALSE(IsIconic(window));
@@ -219,7 +117,7 @@ TEST_F(VexaTimelineProgramTest, SubProcessesEndWithCefsCodeAndLeaveTheInstanceAl
   ScratchFolder folder;
   const std::string document = BuildMachinePath(folder / "plan.vexa");
   ASSERT_TRUE(g_fileSystem->WriteTextFile(folder / "plan.vexa", "document"));
-  ProgramRun first("");
+  ProgramRun first(VX_TIMELINE_PROGRAM, "");
   HWND window = StartFirst(first);
   ASSERT_TRUE(window);
   struct Case {
@@ -229,7 +127,7 @@ TEST_F(VexaTimelineProgramTest, SubProcessesEndWithCefsCodeAndLeaveTheInstanceAl
   // The stand-in's codes: a finished other process 0, a renderer without its
   // browser 1.
   for (const Case& c : {Case{"--type=gpu-process", 0}, Case{"--type=renderer", 1}}) {
-    ProgramRun sub_process(std::string(c.role) + " \"" + document + "\"");
+    ProgramRun sub_process(VX_TIMELINE_PROGRAM, std::string(c.role) + " \"" + document + "\"");
     EXPECT_EQ(c.exit_code, sub_process.ExitCode()) << c.role;
   }
   // A sub-process that took the instance check would have handed the
@@ -240,7 +138,7 @@ TEST_F(VexaTimelineProgramTest, SubProcessesEndWithCefsCodeAndLeaveTheInstanceAl
 
 TEST_F(VexaTimelineProgramTest, FailedCefInitializeEndsWithTwoBeforeAnyWindow) {
   SetEnvironment("CEF_STANDIN_FAIL_INITIALIZE", "1");
-  ProgramRun run("");
+  ProgramRun run(VX_TIMELINE_PROGRAM, "");
   SetEnvironment("CEF_STANDIN_FAIL_INITIALIZE", "");
   EXPECT_EQ(2, run.ExitCode());
   EXPECT_EQ(nullptr, FindMainWindow());
@@ -264,7 +162,7 @@ TEST_P(RecoveryTest, CrashLeftoversAreOfferedOnceAndOnlyNoDeletesThem) {
   ASSERT_TRUE(g_fileSystem->WriteTextFile(autosave + "/A.path", "C:/Docs/A.vexa"));
   ASSERT_TRUE(g_fileSystem->WriteTextFile(autosave + "/B.vexa", "doc B"));
 
-  ProgramRun first("");
+  ProgramRun first(VX_TIMELINE_PROGRAM, "");
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(L"#32770", kRecoveryTitle)) != nullptr; }))
       << first.Output();
@@ -275,7 +173,7 @@ TEST_P(RecoveryTest, CrashLeftoversAreOfferedOnceAndOnlyNoDeletesThem) {
   // A start meanwhile is delivered once the first instance has a window.
   ScratchFolder folder;
   ASSERT_TRUE(g_fileSystem->WriteTextFile(folder / "late.vexa", "document"));
-  ProgramRun second("\"" + BuildMachinePath(folder / "late.vexa") + "\"");
+  ProgramRun second(VX_TIMELINE_PROGRAM, "\"" + BuildMachinePath(folder / "late.vexa") + "\"");
   Sleep(300);
   PostMessageW(box, WM_COMMAND, answer_yes ? IDYES : IDNO, 0);
   EXPECT_EQ(1, second.ExitCode());

@@ -1,0 +1,118 @@
+// Starting the program as a user does, for tests of the whole program:
+// its runs with their standard output, and the paths and waits they need.
+#ifndef CEF_CONTAINER_BROWSER_TESTING_PROGRAM_RUN_FOR_TESTS_H_
+#define CEF_CONTAINER_BROWSER_TESTING_PROGRAM_RUN_FOR_TESTS_H_
+
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/child_output_for_tests.h"
+#include "platform/encoding_utilities.h"
+
+const DWORD kProgramTimeoutMs = 20000;
+
+// A path of the build machine as Windows programs under Wine name it.
+inline std::string BuildMachinePath(const std::string& path) {
+  std::string windows = path[0] == '/' ? "Z:" + path : path;
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+// Sets a variable that programs started from now on inherit; empty removes it.
+inline void SetEnvironment(const char* name, const std::string& value) {
+  SetEnvironmentVariableW(Utf8ToWide(name).c_str(),
+                          value.empty() ? nullptr : Utf8ToWide(value).c_str());
+}
+
+// Polls `done` every 20 ms until it holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& done, DWORD timeout_ms = kProgramTimeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  while (!done()) {
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+// One run of a program (a path of the build machine), its standard output
+// read as it comes. The destructor ends a program still running.
+class ProgramRun {
+ public:
+  ProgramRun(const std::string& program, const std::string& arguments,
+             const std::string& working_folder = std::string()) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output_pipe_.WriteEnd();
+    startup.hStdError = output_pipe_.WriteEnd();
+    const std::wstring file = Utf8ToWide(BuildMachinePath(program));
+    std::wstring command_line = L"\"" + file + L"\"" + (arguments.empty() ? L"" : L" ") +
+                                Utf8ToWide(arguments);
+    const std::wstring folder = Utf8ToWide(working_folder);
+    started_ = output_pipe_.valid() &&
+               CreateProcessW(file.c_str(), &command_line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                              folder.empty() ? nullptr : folder.c_str(), &startup, &process_);
+    output_pipe_.CloseWriteEnd();
+    if (started_) reader_ = std::thread([this] { ReadOutput(); });
+  }
+
+  ~ProgramRun() {
+    if (started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.hProcess, 99);
+    }
+    if (started_) WaitForSingleObject(process_.hProcess, kProgramTimeoutMs);
+    if (reader_.joinable()) reader_.join();
+    if (started_) {
+      CloseHandle(process_.hThread);
+      CloseHandle(process_.hProcess);
+    }
+  }
+
+  bool started() const { return started_ != FALSE; }
+
+  // The exit code; -1 when the program has not ended in time.
+  int ExitCode(DWORD timeout_ms = kProgramTimeoutMs) {
+    if (WaitForSingleObject(process_.hProcess, timeout_ms) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return static_cast<int>(code);
+  }
+
+  bool WaitForOutput(const std::string& text, DWORD timeout_ms = kProgramTimeoutMs) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return changed_.wait_for(hold, std::chrono::milliseconds(timeout_ms),
+                             [&] { return output_.find(text) != std::string::npos; });
+  }
+
+  std::string Output() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return output_;
+  }
+
+ private:
+  void ReadOutput() {
+    output_pipe_.ReadUntilExit(process_.hProcess, [this](const char* text, size_t size) {
+      std::lock_guard<std::mutex> hold(lock_);
+      output_.append(text, size);
+      changed_.notify_all();
+    });
+  }
+
+  ChildOutputPipe output_pipe_;
+  PROCESS_INFORMATION process_ = {};
+  BOOL started_ = FALSE;
+  std::thread reader_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::string output_;
+};
+
+#endif  // CEF_CONTAINER_BROWSER_TESTING_PROGRAM_RUN_FOR_TESTS_H_
