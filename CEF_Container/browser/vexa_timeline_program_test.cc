@@ -1,57 +1,96 @@
-// The program end to end: its test build (VexaTimelineForTests, the program
-// with a reporting double in place of the web-application host) started as
-// a user starts it. The per-user folders, the instance mutex and the windows
-// belong to the Wine prefix, so these tests run alone and start from clean
-// per-user folders.
+// The program as a user starts it: VexaTimeline itself, with its window
+// manager, timeline controller and the placeholder web application it
+// carries. The per-user folders, the instance mutex and the windows belong
+// to the Wine prefix, so these tests run alone, start from clean per-user
+// folders and put back the files they change.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "CEF_Container/browser/single_instance.h"
 #include "CEF_Container/browser/testing/program_run_for_tests.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/raw_files_for_tests.h"
+#include "platform/text_utilities.h"
 #include "storage/scratch_folder_for_tests.h"
 
 namespace vexatimeline {
 namespace {
 
 const wchar_t kMainWindowClass[] = L"VEXATIMELINE3";
-const wchar_t kPageTitle[] = L"Vexa Timeline web application (placeholder)";
 const wchar_t kRecoveryTitle[] = L"Recover unsaved files?";
+const wchar_t kSavePromptTitle[] = L"Unsaved changes";
+const char kDocumentText[] = "{\"fileVersion\":14,\"events\":[]}";
+
+// The controller's and the handshake's lines, in the order a start writes
+// them once the page has answered.
+const char* const kStartLines[] = {
+    "appStart",
+    "(5) WebViewControllerBase::OnWebViewInitComplete(): sending init complete msg to web app",
+    "(6) WebViewControllerBase::OnWebAppInitComplete() Web App initialization complete",
+    "Initializing Vexa Timeline application",
+};
+
 HWND FindMainWindow() { return FindWindowW(kMainWindowClass, nullptr); }
 
-std::wstring TitleOf(HWND window) {
+std::string TitleOf(HWND window) {
   wchar_t title[256] = {};
   GetWindowTextW(window, title, 256);
-  return title;
+  return WideToUtf8(title);
+}
+
+// The titles of the program's main windows.
+std::multiset<std::string> MainWindowTitles() {
+  std::multiset<std::string> titles;
+  for (HWND window = FindWindowExW(nullptr, nullptr, kMainWindowClass, nullptr); window;
+       window = FindWindowExW(nullptr, window, kMainWindowClass, nullptr)) {
+    titles.insert(TitleOf(window));
+  }
+  return titles;
+}
+
+// The path is in the recent files as the program stored them last. The
+// file is read as it lies: the list's own loading would write it back, under
+// the running program's feet.
+bool IsRecentFile(const std::string& path) {
+  std::string recent = ReadRawFile(g_fileSystem->UserDataDirectory() + "/recentFiles.xml");
+  std::string wanted = NormalizeSlashes(BuildMachinePath(path));
+  for (std::string* text : {&recent, &wanted}) {
+    for (char& c : *text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  }
+  return recent.find(">" + wanted + "<") != std::string::npos;
 }
 
 class VexaTimelineProgramTest : public ::testing::Test {
  protected:
+  VexaTimelineProgramTest()
+      : settings_(g_fileSystem->UserDataPath("Settings") + "/settings.json"),
+        preferences_(g_fileSystem->UserDataDirectory() + "/preferences.json"),
+        recent_files_(g_fileSystem->UserDataDirectory() + "/recentFiles.xml"),
+        placement_(g_fileSystem->UserDataDirectory() + "/windowPlacement.json") {}
+
   void SetUp() override {
     // Each run starts as on a machine the program never crashed on, and
     // its update checks reach no server.
     g_fileSystem->RemoveDirectoryRecursively(g_fileSystem->UserDataPath("Autosave"));
     g_fileSystem->RemoveItem(g_fileSystem->UserDataDirectory() + "/windowPlacement.json");
+    g_fileSystem->RemoveItem(g_fileSystem->UserDataDirectory() + "/recentFiles.xml");
     g_fileSystem->WriteTextFile(g_fileSystem->UserDataPath("Settings") + "/settings.json",
                                 "{\"AccountServerBaseUrl\": \"http://127.0.0.1:9\"}\n");
   }
 
-  void TearDown() override {
-    g_fileSystem->RemoveDirectoryRecursively(g_fileSystem->UserDataPath("Settings"));
-  }
-
-  // Starts the first instance and waits for its window to show the page.
+  // Waits for the program's first window and for its page to have answered
+  // the handshake.
   HWND StartFirst(ProgramRun& run) {
     EXPECT_TRUE(run.started());
     HWND window = nullptr;
-    EXPECT_TRUE(WaitFor([&] {
-      window = FindMainWindow();
-      return window && TitleOf(window) == kPageTitle;
-    })) << run.Output();
+    EXPECT_TRUE(WaitFor([&] { return (window = FindMainWindow()) != nullptr; })) << run.Output();
+    EXPECT_TRUE(run.WaitForOutput(kStartLines[3])) << run.Output();
     return window;
   }
 
@@ -59,37 +98,84 @@ class VexaTimelineProgramTest : public ::testing::Test {
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, run.ExitCode()) << run.Output();
   }
+
+  // Closes every main window, answering each save prompt with `answer`;
+  // the number of prompts.
+  static int CloseEveryWindow(int answer) {
+    int prompts = 0;
+    for (HWND window; (window = FindMainWindow()) != nullptr;) {
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      HWND box = nullptr;
+      EXPECT_TRUE(WaitFor([&] {
+        box = FindWindowW(L"#32770", kSavePromptTitle);
+        return box || !IsWindow(window);
+      }));
+      if (box) {
+        ++prompts;
+        PostMessageW(box, WM_COMMAND, answer, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(window); }));
+      }
+    }
+    return prompts;
+  }
+
+  KeptFile settings_;
+  KeptFile preferences_;
+  KeptFile recent_files_;
+  KeptFile placement_;
 };
 
 TEST_F(VexaTimelineProgramTest, StartsWithTheEditorPageAndEndsWhenItsWindowCloses) {
   ProgramRun run(VX_TIMELINE_PROGRAM, "");
   HWND window = StartFirst(run);
   ASSERT_TRUE(window);
-  EXPECT_TRUE(run.WaitForOutput("Controller: pending \"\" \"\" \"\""));
+  // The page came from the program's archive and took part in the
+  // handshake, in the handshake's order.
+  const std::string output = run.Output();
+  size_t at = 0;
+  for (const char* line : kStartLines) {
+    at = output.find(line, at);
+    EXPECT_NE(std::string::npos, at) << line << output;
+  }
+  EXPECT_TRUE(WaitFor([&] { return TitleOf(window) == "Vexa Timeline"; })) << TitleOf(window);
   CloseAndExpectExit(run, window);
-  EXPECT_NE(std::string::npos, run.Output().find("Controller: PromptSaveBeforeClosing true"));
   EXPECT_NE(std::string::npos, run.Output().find("[sentry] INFO sentry_close"));
   EXPECT_EQ(nullptr, FindMainWindow());
   // The closing window decided the next start's placement.
   EXPECT_TRUE(g_fileSystem->Exists(g_fileSystem->UserDataDirectory() + "/windowPlacement.json"));
 }
 
-TEST_F(VexaTimelineProgramTest, PromptThatSaysNoKeepsTheWindow) {
-  SetEnvironment("VX_TEST_PROMPT_ANSWER", "no");
+TEST_F(VexaTimelineProgramTest, AChangedWindowAsksBeforeClosingAndCancelKeepsIt) {
+  // A restored document counts as changed.
+  const std::string autosave = g_fileSystem->UserDataPath("Autosave");
+  ASSERT_TRUE(WriteTestDocument(autosave + "/A.vexa", kDocumentText));
+  ASSERT_TRUE(g_fileSystem->WriteTextFile(autosave + "/A.path", "C:/Docs/Plan.vexa"));
   ProgramRun run(VX_TIMELINE_PROGRAM, "");
-  SetEnvironment("VX_TEST_PROMPT_ANSWER", "");
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(L"#32770", kRecoveryTitle)) != nullptr; }))
+      << run.Output();
+  PostMessageW(box, WM_COMMAND, IDYES, 0);
   HWND window = StartFirst(run);
   ASSERT_TRUE(window);
+
   PostMessageW(window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(run.WaitForOutput("Controller: PromptSaveBeforeClosing false"));
+  ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(L"#32770", kSavePromptTitle)) != nullptr; }))
+      << run.Output();
+  EXPECT_EQ(window, GetWindow(box, GW_OWNER));
+  PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(-1, run.ExitCode(500));
   EXPECT_TRUE(IsWindow(window));
+
+  // "No" lets it go, and its autosave with it.
+  EXPECT_EQ(1, CloseEveryWindow(IDNO));
+  EXPECT_EQ(0, run.ExitCode()) << run.Output();
+  EXPECT_EQ(std::vector<std::string>{}, FilesMatching(autosave, "*"));
 }
 
 TEST_F(VexaTimelineProgramTest, SecondStartHandsItsDocumentToTheFirstAsAnAbsolutePath) {
   ScratchFolder folder;
   g_fileSystem->CreateDirectories(folder / "docs");
-  ASSERT_TRUE(g_fileSystem->WriteTextFile(folder / "docs/plan.vexa", "document"));
+  ASSERT_TRUE(WriteTestDocument(folder / "docs/plan.vexa", kDocumentText));
 
   ProgramRun first(VX_TIMELINE_PROGRAM, "");
   HWND window = StartFirst(first);
@@ -98,9 +184,10 @@ TEST_F(VexaTimelineProgramTest, SecondStartHandsItsDocumentToTheFirstAsAnAbsolut
     ProgramRun second(VX_TIMELINE_PROGRAM, "\"docs\\plan.vexa\"", folder.Path());
     EXPECT_EQ(1, second.ExitCode());
   }
-  EXPECT_TRUE(first.WaitForOutput("Controller: OpenFile \"" +
-                                  (BuildMachinePath(folder / "docs/plan.vexa")) + "\""))
-      << first.Output();
+  // The first window opened it.
+  EXPECT_TRUE(WaitFor([&] { return IsRecentFile(folder / "docs/plan.vexa"); })) << first.Output();
+  EXPECT_TRUE(WaitFor([&] { return TitleOf(window) == "plan - Vexa Timeline"; }))
+      << TitleOf(window);
 
   // Without a path the running window is brought back.
   ShowWindow(window, SW_MINIMIZE);
@@ -115,8 +202,8 @@ TEST_F(VexaTimelineProgramTest, SecondStartHandsItsDocumentToTheFirstAsAnAbsolut
 
 TEST_F(VexaTimelineProgramTest, SubProcessesEndWithCefsCodeAndLeaveTheInstanceAlone) {
   ScratchFolder folder;
-  const std::string document = BuildMachinePath(folder / "plan.vexa");
-  ASSERT_TRUE(g_fileSystem->WriteTextFile(folder / "plan.vexa", "document"));
+  const std::string document = folder / "plan.vexa";
+  ASSERT_TRUE(WriteTestDocument(document, kDocumentText));
   ProgramRun first(VX_TIMELINE_PROGRAM, "");
   HWND window = StartFirst(first);
   ASSERT_TRUE(window);
@@ -127,12 +214,14 @@ TEST_F(VexaTimelineProgramTest, SubProcessesEndWithCefsCodeAndLeaveTheInstanceAl
   // The stand-in's codes: a finished other process 0, a renderer without its
   // browser 1.
   for (const Case& c : {Case{"--type=gpu-process", 0}, Case{"--type=renderer", 1}}) {
-    ProgramRun sub_process(VX_TIMELINE_PROGRAM, std::string(c.role) + " \"" + document + "\"");
+    ProgramRun sub_process(VX_TIMELINE_PROGRAM,
+                           std::string(c.role) + " \"" + BuildMachinePath(document) + "\"");
     EXPECT_EQ(c.exit_code, sub_process.ExitCode()) << c.role;
   }
   // A sub-process that took the instance check would have handed the
   // document over.
-  EXPECT_EQ(std::string::npos, first.Output().find("OpenFile")) << first.Output();
+  EXPECT_FALSE(IsRecentFile(document));
+  EXPECT_EQ("Vexa Timeline", TitleOf(window));
   CloseAndExpectExit(first, window);
 }
 
@@ -158,9 +247,10 @@ TEST_P(RecoveryTest, CrashLeftoversAreOfferedOnceAndOnlyNoDeletesThem) {
   g_fileSystem->CreateDirectories(leftover);
   ASSERT_TRUE(g_fileSystem->WriteTextFile(leftover + "/working.idx", "x"));
   const std::string autosave = g_fileSystem->UserDataPath("Autosave");
-  ASSERT_TRUE(g_fileSystem->WriteTextFile(autosave + "/A.vexa", "doc A"));
-  ASSERT_TRUE(g_fileSystem->WriteTextFile(autosave + "/A.path", "C:/Docs/A.vexa"));
-  ASSERT_TRUE(g_fileSystem->WriteTextFile(autosave + "/B.vexa", "doc B"));
+  ASSERT_TRUE(WriteTestDocument(autosave + "/A.vexa", kDocumentText));
+  ASSERT_TRUE(g_fileSystem->WriteTextFile(autosave + "/A.path", "C:/Docs/Plan A.vexa"));
+  // An orphan, as a crash between its two writes could once leave.
+  ASSERT_TRUE(WriteTestDocument(autosave + "/B.vexa", kDocumentText));
 
   ProgramRun first(VX_TIMELINE_PROGRAM, "");
   HWND box = nullptr;
@@ -172,37 +262,33 @@ TEST_P(RecoveryTest, CrashLeftoversAreOfferedOnceAndOnlyNoDeletesThem) {
 
   // A start meanwhile is delivered once the first instance has a window.
   ScratchFolder folder;
-  ASSERT_TRUE(g_fileSystem->WriteTextFile(folder / "late.vexa", "document"));
+  ASSERT_TRUE(WriteTestDocument(folder / "late.vexa", kDocumentText));
   ProgramRun second(VX_TIMELINE_PROGRAM, "\"" + BuildMachinePath(folder / "late.vexa") + "\"");
   Sleep(300);
   PostMessageW(box, WM_COMMAND, answer_yes ? IDYES : IDNO, 0);
   EXPECT_EQ(1, second.ExitCode());
 
-  const std::string late = "\"" + (BuildMachinePath(folder / "late.vexa")) + "\"";
+  EXPECT_TRUE(WaitFor([&] { return IsRecentFile(folder / "late.vexa"); })) << first.Output();
   if (answer_yes) {
-    EXPECT_TRUE(first.WaitForOutput("Controller: pending \"" + autosave + "/A.vexa\" " +
-                                    "\"C:/Docs/A.vexa\" \"A\""))
-        << first.Output();
-    EXPECT_TRUE(first.WaitForOutput("Controller: pending \"" + autosave + "/B.vexa\" \"\" \"B\""))
-        << first.Output();
-    EXPECT_TRUE(g_fileSystem->Exists(autosave + "/A.vexa"));
-    EXPECT_TRUE(g_fileSystem->Exists(autosave + "/B.vexa"));
-    // Both windows show a document: the late one gets a window of its own.
-    EXPECT_TRUE(first.WaitForOutput("Controller: pending " + late)) << first.Output();
+    // Each in its own window: the pair under the path it was last saved
+    // under, the orphan untitled, and the late document in a third.
+    const std::multiset<std::string> titles = {"Plan A - Vexa Timeline", "Untitled - Vexa Timeline",
+                                               "late - Vexa Timeline"};
+    EXPECT_TRUE(WaitFor([&] { return MainWindowTitles() == titles; }))
+        << ::testing::PrintToString(MainWindowTitles());
+    // Both count as changed; "No" discards them with their autosaves.
+    EXPECT_EQ(2, CloseEveryWindow(IDNO));
   } else {
-    EXPECT_TRUE(first.WaitForOutput("Controller: OpenFile " + late)) << first.Output();
+    EXPECT_TRUE(WaitFor([&] {
+      return MainWindowTitles() == std::multiset<std::string>{"late - Vexa Timeline"};
+    })) << first.Output();
     EXPECT_FALSE(g_fileSystem->Exists(autosave + "/A.vexa"));
     EXPECT_FALSE(g_fileSystem->Exists(autosave + "/A.path"));
     EXPECT_FALSE(g_fileSystem->Exists(autosave + "/B.vexa"));
-  }
-  HWND window = FindMainWindow();
-  ASSERT_TRUE(window);
-  // Closing every window ends the program.
-  while ((window = FindMainWindow()) != nullptr) {
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    WaitFor([&] { return !IsWindow(window); });
+    EXPECT_EQ(0, CloseEveryWindow(IDNO));
   }
   EXPECT_EQ(0, first.ExitCode()) << first.Output();
+  EXPECT_EQ(std::vector<std::string>{}, FilesMatching(autosave, "*"));
 }
 
 INSTANTIATE_TEST_SUITE_P(YesAndNo, RecoveryTest, ::testing::Bool());

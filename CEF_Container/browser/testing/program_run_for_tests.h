@@ -1,19 +1,28 @@
 // Starting the program as a user does, for tests of the whole program:
-// its runs with their standard output, and the paths and waits they need.
+// its runs with their standard output, the paths and waits they need, and
+// keeping the per-user files of the Wine prefix, which the program and the
+// test share, as the test found them.
 #ifndef CEF_CONTAINER_BROWSER_TESTING_PROGRAM_RUN_FOR_TESTS_H_
 #define CEF_CONTAINER_BROWSER_TESTING_PROGRAM_RUN_FOR_TESTS_H_
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/child_output_for_tests.h"
 #include "platform/encoding_utilities.h"
+#include "platform/file_system_delegate.h"
+#include "platform/raw_files_for_tests.h"
+#include "storage/scratch_folder_for_tests.h"
+#include "storage/timeline_document.h"
 
 const DWORD kProgramTimeoutMs = 20000;
 
@@ -114,5 +123,73 @@ class ProgramRun {
   std::condition_variable changed_;
   std::string output_;
 };
+
+// A per-user file as the test found it, put back when the test ends.
+class KeptFile {
+ public:
+  explicit KeptFile(std::string path)
+      : path_(std::move(path)), existed_(g_fileSystem->Exists(path_)) {
+    if (existed_) content_ = ReadRawFile(path_);
+  }
+  ~KeptFile() {
+    if (existed_) {
+      WriteRawFile(path_, content_);
+    } else {
+      g_fileSystem->RemoveItem(path_);
+    }
+  }
+
+ private:
+  const std::string path_;
+  const bool existed_;
+  std::string content_;
+};
+
+// The names in `folder` that match `pattern` (FindFirstFileW's), but for
+// "." and "..".
+inline std::vector<std::string> FilesMatching(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Utf8ToWide(folder + "/" + pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = WideToUtf8(found.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// A per-user folder: what the test adds to it is removed when it ends (all
+// of it when the folder was not there).
+class KeptFolder {
+ public:
+  explicit KeptFolder(std::string path)
+      : path_(std::move(path)), existed_(g_fileSystem->Exists(path_)),
+        names_(FilesMatching(path_, "*")) {}
+  ~KeptFolder() {
+    if (!existed_) {
+      g_fileSystem->RemoveDirectoryRecursively(path_);
+      return;
+    }
+    for (const std::string& name : FilesMatching(path_, "*")) {
+      if (std::find(names_.begin(), names_.end(), name) == names_.end())
+        g_fileSystem->RemoveDirectoryRecursively(path_ + "/" + name);
+    }
+  }
+
+ private:
+  const std::string path_;
+  const bool existed_;
+  const std::vector<std::string> names_;
+};
+
+// Writes a document with the timeline text and no attachment at path, as
+// the program saves one.
+inline bool WriteTestDocument(const std::string& path, const std::string& text) {
+  ScratchFolder working;
+  TimelineDocument document(working.Path());
+  return document.CreateWorkingArchives() && document.SaveToDocument(text, path);
+}
 
 #endif  // CEF_CONTAINER_BROWSER_TESTING_PROGRAM_RUN_FOR_TESTS_H_
