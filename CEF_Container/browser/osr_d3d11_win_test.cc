@@ -223,9 +223,12 @@ class D3D11FrameTest : public D3D11Test {
 };
 
 TEST_F(D3D11FrameTest, ClearedFrameShowsItsColour) {
-  swap_chain_->Clear(0.0f, 0.0f, 1.0f, 1.0f);
-  swap_chain_->Present(0);
-  EXPECT_TRUE(window_->WaitForPixel(100, 100, kBlue));
+  auto draw = [&] {
+    swap_chain_->Clear(0.0f, 0.0f, 1.0f, 1.0f);
+    swap_chain_->Present(0);
+  };
+  draw();
+  EXPECT_TRUE(window_->WaitForPixel(100, 100, kBlue, draw));
   EXPECT_PRED2(NearColor, kBlue, window_->Pixel(0, 0));
   EXPECT_PRED2(NearColor, kBlue, window_->Pixel(199, 199));
 }
@@ -245,10 +248,11 @@ TEST_F(D3D11FrameTest, LayersDrawTheirTextureWhereBoundsAndFlipPutIt) {
   EXPECT_EQ(composition, upright->GetComposition());
   upright->Move(0.5f, 0.5f, 0.5f, 0.5f);
   flipped->Move(0.0f, 0.0f, 0.5f, 0.5f);
-  PresentFrame(*composition, 0.0f, 0.0f, 0.0f);
+  auto draw = [&] { PresentFrame(*composition, 0.0f, 0.0f, 0.0f); };
+  draw();
 
   // Texel centres fall on a quarter and three quarters of each quad.
-  ASSERT_TRUE(window_->WaitForPixel(125, 125, kRed)) << std::hex << window_->Pixel(125, 125);
+  ASSERT_TRUE(window_->WaitForPixel(125, 125, kRed, draw)) << std::hex << window_->Pixel(125, 125);
   EXPECT_PRED2(NearColor, kGreen, window_->Pixel(175, 125));
   EXPECT_PRED2(NearColor, kBlue, window_->Pixel(125, 175));
   EXPECT_PRED2(NearColor, kWhite, window_->Pixel(175, 175));
@@ -408,8 +412,9 @@ TEST_F(D3D11FrameTest, WithoutShaderCompilerFramesAreStillPresented) {
   auto layer = std::make_shared<TextureLayer>(device_, false, FourColourTexture(*device_));
   composition->AddLayer(layer);
   layer->Move(0.0f, 0.0f, 1.0f, 1.0f);
-  PresentFrame(*composition, 0.0f, 0.0f, 1.0f);
-  EXPECT_TRUE(window_->WaitForPixel(50, 50, kBlue));
+  auto draw = [&] { PresentFrame(*composition, 0.0f, 0.0f, 1.0f); };
+  draw();
+  EXPECT_TRUE(window_->WaitForPixel(50, 50, kBlue, draw));
   EXPECT_PRED2(NearColor, kBlue, window_->Pixel(150, 150));
   EXPECT_FALSE(GetModuleHandleW(L"d3dcompiler_47.dll"));
 }

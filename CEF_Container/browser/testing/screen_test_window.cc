@@ -71,4 +71,20 @@ bool ScreenTestWindow::WaitForPixel(int x, int y, COLORREF color, int timeout_ms
   return cefstandin::RunUntil([&] { return NearColor(Pixel(x, y), color); }, timeout_ms);
 }
 
+bool ScreenTestWindow::WaitForPixel(int x, int y, COLORREF color,
+                                    const std::function<void()>& redraw, int timeout_ms) const {
+  const ULONGLONG kRedrawEveryMs = 500;
+  ULONGLONG drawn = GetTickCount64();
+  return cefstandin::RunUntil(
+      [&] {
+        if (NearColor(Pixel(x, y), color)) return true;
+        if (GetTickCount64() - drawn >= kRedrawEveryMs) {
+          redraw();
+          drawn = GetTickCount64();
+        }
+        return false;
+      },
+      timeout_ms);
+}
+
 }  // namespace client

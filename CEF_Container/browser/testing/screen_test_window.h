@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace client {
 
 // Whether two colours differ by at most a few steps in each channel, as
@@ -29,6 +31,11 @@ class ScreenTestWindow {
   // Runs the UI thread until the pixel reads `color` (NearColor); false if it
   // still does not after `timeout_ms`.
   bool WaitForPixel(int x, int y, COLORREF color, int timeout_ms = 15000) const;
+  // The same for a frame drawn by `redraw`, called again every so often
+  // while the pixel does not show it: a window of another test passing over
+  // this one has it erased to its background.
+  bool WaitForPixel(int x, int y, COLORREF color, const std::function<void()>& redraw,
+                    int timeout_ms = 15000) const;
 
  private:
   HWND hwnd_ = nullptr;
