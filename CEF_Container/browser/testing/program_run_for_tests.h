@@ -87,9 +87,11 @@ class ProgramRun {
 
   bool started() const { return started_ != FALSE; }
 
-  // The exit code; -1 when the program has not ended in time.
+  // The exit code; -1 when the program has not ended in time. Once it has
+  // ended, Output() holds everything it wrote.
   int ExitCode(DWORD timeout_ms = kProgramTimeoutMs) {
     if (WaitForSingleObject(process_.hProcess, timeout_ms) != WAIT_OBJECT_0) return -1;
+    if (reader_.joinable()) reader_.join();
     DWORD code = 0;
     GetExitCodeProcess(process_.hProcess, &code);
     return static_cast<int>(code);
