@@ -355,6 +355,54 @@ TEST_F(TimelineControllerDocumentsTest, PushedTextMarksTheDocumentChangedOnlyWhe
   EXPECT_EQ(shrunk, TimelineOf(path));
 }
 
+TEST_F(TimelineControllerDocumentsTest, ExampleOverUnsavedChangesAsksFirst) {
+  // The built-in samples hold one example, a copy of this document.
+  const std::string example = WriteDocument("Story.vexa", TimelineText("14"));
+  UserPreferenceServices services;
+  services.listEmbeddedArchiveEntries = [](const std::string&) {
+    return std::string("[{\"blockIdentifier\":\"samples\",\"fileIdentifier\":\"Story.vexa\"}]");
+  };
+  services.extractEmbeddedArchiveEntry = [&](const std::string&, const std::string&,
+                                             const std::string&, const std::string& destination) {
+    return CopyFileW(Utf8ToWide(example).c_str(), Utf8ToWide(destination).c_str(), FALSE) != FALSE;
+  };
+  g_userPreferenceStore->SetServices(services);
+  const std::string path = WriteDocument("Plan.vexa", TimelineText("14"));
+  const std::string edited = TimelineText("14") + " ";
+
+  const struct {
+    int answer;
+    bool exampleOpens;
+    std::string savedText;
+  } cases[] = {{IDCANCEL, false, TimelineText("14")},
+               {IDNO, true, TimelineText("14")},
+               {IDYES, true, edited}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_TRUE(controller_->OpenFile(path));
+    Post(PushData(edited));
+    ASSERT_TRUE(Peer().UnsavedChanges());
+    ScriptedMessageBoxes boxes({c.answer});
+    Post("{msg: 'nativeBroadcast:WELCOME_OPEN_EXAMPLE_FILE', exampleName: 'Story.vexa'}");
+    EXPECT_EQ(std::vector<std::string>{"Unsaved changes: Do you want to save before closing?"},
+              Captions(boxes));
+    if (c.exampleOpens) {
+      EXPECT_EQ("", controller_->DocumentPath());
+      EXPECT_FALSE(Peer().UnsavedChanges());
+    } else {
+      EXPECT_EQ(path, controller_->DocumentPath());
+      EXPECT_EQ(edited, Peer().DocumentText());
+      EXPECT_TRUE(Peer().UnsavedChanges());
+    }
+    EXPECT_EQ(c.savedText, TimelineOf(path));
+    if (c.answer == IDYES) {
+      EXPECT_TRUE(controller_->OpenFile(path));
+      EXPECT_EQ(edited, Peer().DocumentText());
+    }
+  }
+  g_userPreferenceStore->SetServices(UserPreferenceServices());
+}
+
 TEST_F(TimelineControllerDocumentsTest, AttachmentListReconcilesOnlyWhenPushed) {
   const std::string path = WriteDocument("Plan.vexa", TimelineText("14"));
   ASSERT_TRUE(controller_->OpenFile(path));
