@@ -33,6 +33,14 @@ class ScriptedFileDialogs {
   void AddAnswer(const std::string& path) { m_answers.push_back(path); }
   const std::vector<vexatimeline::ItemDialogRequest>& Requests() const { return m_requests; }
 
+  // Whether one dialog was asked for, a save dialog offering Vexa documents
+  // only.
+  bool AskedForOneVexaSave() const {
+    return m_requests.size() == 1 && m_requests[0].save &&
+           m_requests[0].file_types ==
+               std::vector<std::pair<std::wstring, std::wstring>>{{L"Vexa Timeline 3", L"*.vexa"}};
+  }
+
  private:
   std::deque<std::string> m_answers;
   std::vector<vexatimeline::ItemDialogRequest> m_requests;

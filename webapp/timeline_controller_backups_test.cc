@@ -98,11 +98,7 @@ TEST_F(TimelineControllerBackupsTest, RestoreWritesTheChosenFileOnlyForAListedBa
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs dialogs;
     EXPECT_EQ("", restore(path, listed));
-    ASSERT_EQ(1u, dialogs.Requests().size());
-    EXPECT_TRUE(dialogs.Requests()[0].save);
-    ASSERT_EQ(1u, dialogs.Requests()[0].file_types.size());
-    EXPECT_EQ(L"Vexa Timeline 3", dialogs.Requests()[0].file_types[0].first);
-    EXPECT_EQ(L"*.vexa", dialogs.Requests()[0].file_types[0].second);
+    EXPECT_TRUE(dialogs.AskedForOneVexaSave());
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_FALSE(g_fileSystem->Exists(target));
   }

@@ -257,11 +257,7 @@ TEST_F(TimelineControllerDocumentsTest, UntitledTextFileIsSavedAsAVexaDocument) 
   ScriptedFileDialogs dialogs({chosen});
   ScriptedMessageBoxes boxes;
   Post("{msg: 'nativeBroadcast:FILE_SAVE'}");
-  ASSERT_EQ(1u, dialogs.Requests().size());
-  EXPECT_TRUE(dialogs.Requests()[0].save);
-  ASSERT_EQ(1u, dialogs.Requests()[0].file_types.size());
-  EXPECT_EQ(L"Vexa Timeline 3", dialogs.Requests()[0].file_types[0].first);
-  EXPECT_EQ(L"*.vexa", dialogs.Requests()[0].file_types[0].second);
+  EXPECT_TRUE(dialogs.AskedForOneVexaSave());
   EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_EQ(chosen + ".vexa", controller_->DocumentPath());
   EXPECT_EQ("Plan", Peer().DisplayName());
