@@ -9,26 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_output_for_tests.h"
+#include "platform/child_process_for_tests.h"
 #include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
 
-// A path of the build machine as Windows programs under Wine name it.
-inline std::string BuildMachinePath(const std::string& path) {
-  std::string windows = path[0] == '/' ? "Z:" + path : path;
-  for (char& c : windows) {
-    if (c == '/') c = '\\';
-  }
-  return windows;
-}
-
 inline std::string LauncherTool(const std::string& name) {
   return BuildMachinePath(std::string(VX_LAUNCHER_TOOLS_DIR) + "/" + name);
-}
-
-inline void SetEnvironment(const char* name, const std::string& value) {
-  SetEnvironmentVariableW(Utf8ToWide(name).c_str(),
-                          value.empty() ? nullptr : Utf8ToWide(value).c_str());
 }
 
 // Runs program with arguments, waits for it and gives what it wrote to

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/child_output_for_tests.h"
+#include "platform/child_process_for_tests.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/raw_files_for_tests.h"
@@ -25,21 +25,6 @@
 #include "storage/timeline_document.h"
 
 const DWORD kProgramTimeoutMs = 20000;
-
-// A path of the build machine as Windows programs under Wine name it.
-inline std::string BuildMachinePath(const std::string& path) {
-  std::string windows = path[0] == '/' ? "Z:" + path : path;
-  for (char& c : windows) {
-    if (c == '/') c = '\\';
-  }
-  return windows;
-}
-
-// Sets a variable that programs started from now on inherit; empty removes it.
-inline void SetEnvironment(const char* name, const std::string& value) {
-  SetEnvironmentVariableW(Utf8ToWide(name).c_str(),
-                          value.empty() ? nullptr : Utf8ToWide(value).c_str());
-}
 
 // Polls `done` every 20 ms until it holds or the time is up.
 inline bool WaitFor(const std::function<bool()>& done, DWORD timeout_ms = kProgramTimeoutMs) {

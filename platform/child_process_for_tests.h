@@ -1,4 +1,5 @@
-// Reading the standard output of a program a test starts.
+// Starting programs from a test under Wine: build-machine paths as the
+// program sees them, the environment it inherits, and its standard output.
 //
 // When the started program is the first to need the desktop, Wine starts
 // its desktop process (explorer.exe) from it and hands that process the
@@ -7,14 +8,31 @@
 // end never closes and a reader waiting for the pipe's end waits forever.
 // Reading here stops instead once the program has ended and the pipe holds
 // nothing more.
-#ifndef VX_PLATFORM_CHILD_OUTPUT_FOR_TESTS_H_
-#define VX_PLATFORM_CHILD_OUTPUT_FOR_TESTS_H_
+#ifndef VX_PLATFORM_CHILD_PROCESS_FOR_TESTS_H_
+#define VX_PLATFORM_CHILD_PROCESS_FOR_TESTS_H_
 
 #include <windows.h>
 
 #include <atomic>
 #include <functional>
 #include <string>
+
+#include "platform/encoding_utilities.h"
+
+// A path of the build machine as Windows programs under Wine name it.
+inline std::string BuildMachinePath(const std::string& path) {
+  std::string windows = !path.empty() && path[0] == '/' ? "Z:" + path : path;
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+// Sets a variable that programs started from now on inherit; empty removes it.
+inline void SetEnvironment(const char* name, const std::string& value) {
+  SetEnvironmentVariableW(Utf8ToWide(name).c_str(),
+                          value.empty() ? nullptr : Utf8ToWide(value).c_str());
+}
 
 class ChildOutputPipe {
  public:
@@ -104,4 +122,4 @@ class ChildOutputPipe {
   void operator=(const ChildOutputPipe&) = delete;
 };
 
-#endif  // VX_PLATFORM_CHILD_OUTPUT_FOR_TESTS_H_
+#endif  // VX_PLATFORM_CHILD_PROCESS_FOR_TESTS_H_
