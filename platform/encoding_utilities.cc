@@ -441,6 +441,10 @@ std::string Base64EncodeToString(const void* bytes, std::size_t length) {
   return result;
 }
 
+std::string Base64EncodeToString(const std::string& bytes) {
+  return Base64EncodeToString(bytes.data(), bytes.size());
+}
+
 std::string Base64DecodeToString(const std::string& text) {
   return DecodeWholeText<std::string>(text);
 }

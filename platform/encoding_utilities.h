@@ -67,6 +67,7 @@ unsigned char* Base64Decode(const char* text, int length, int* out_length);
 // Convenience encoder over Base64Encode; empty when it gives no block (a
 // length beyond its range).
 std::string Base64EncodeToString(const void* bytes, std::size_t length);
+std::string Base64EncodeToString(const std::string& bytes);
 
 // Convenience decoders over Base64Decode of the whole text; empty when it gives
 // no block.

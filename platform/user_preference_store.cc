@@ -41,15 +41,6 @@ std::vector<std::string> AllKeys() {
   return keys;
 }
 
-std::string Base64Text(const std::string& text) {
-  int length = 0;
-  char* block = Base64Encode(text.data(), static_cast<int>(text.size()), &length);
-  if (!block) return std::string();
-  std::string encoded(block, static_cast<std::size_t>(length));
-  std::free(block);
-  return encoded;
-}
-
 bool BoolOfText(const std::string& text) {
   if (text.empty() || text == "false") return false;
   return text == "true" || Int32OfText(text) > 0;
@@ -153,7 +144,7 @@ void UserPreferenceStore::ApplyFromWebApp(const Json::Value& posted) {
 }
 
 std::string UserPreferenceStore::ToBase64Json() {
-  return Base64Text(CompactJsonText(GetPreferences()));
+  return Base64EncodeToString(CompactJsonText(GetPreferences()));
 }
 
 std::string UserPreferenceStore::FileListsToBase64Json() {
@@ -168,7 +159,7 @@ std::string UserPreferenceStore::FileListsToBase64Json() {
     examples = Json::Value(Json::arrayValue);
   }
   lists["exampleFiles"] = examples;
-  return Base64Text(CompactJsonText(lists));
+  return Base64EncodeToString(CompactJsonText(lists));
 }
 
 void UserPreferenceStore::Start() {

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include <json/value.h>
-#include <json/writer.h>
 
 #include "include/cef_task.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/json_text.h"
 #include "scrivener/legacy_scrivener_manager.h"
 #include "scrivener/reload_scrivener_request_task.h"
 #include "scrivener/scrivener_manager.h"
@@ -23,9 +23,7 @@ const char kScrivenerFilterName[] = "Scrivener Project";
 const char kScrivenerFilterPattern[] = "*.scrivx;";
 constexpr std::chrono::seconds kTopmostTime(5);
 
-std::string Base64Of(const std::string& text) { return Base64EncodeToString(text.data(), text.size()); }
-
-std::string StyledBase64(const Json::Value& value) { return Base64Of(Json::StyledWriter().write(value)); }
+std::string StyledBase64(const Json::Value& value) { return Base64EncodeToString(StyledJsonText(value)); }
 
 // The manager's change report: the watcher's thread touches nothing of the
 // window but the manager that runs it, and hands the reload to the UI thread.
@@ -175,7 +173,7 @@ void ScrivenerSyncCommands::UpdateExternalSyncRepresentation(const std::string& 
 }
 
 void ScrivenerSyncCommands::SendExternalSyncUpdateResult(const std::string& reply) {
-  _host->SendToWebApp("nativeComms:EXTERNAL_SYNC_UPDATE_RESULT", Base64Of(reply));
+  _host->SendToWebApp("nativeComms:EXTERNAL_SYNC_UPDATE_RESULT", Base64EncodeToString(reply));
 }
 
 void ScrivenerSyncCommands::BringWindowToFront() {

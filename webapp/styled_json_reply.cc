@@ -6,8 +6,7 @@
 namespace vexatimeline {
 
 std::string StyledJsonReply(const Json::Value& value) {
-  const std::string text = StyledJsonText(value);
-  return Base64EncodeToString(text.data(), text.size());
+  return Base64EncodeToString(StyledJsonText(value));
 }
 
 }  // namespace vexatimeline

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/encoding_utilities.h"
-#include "platform/json_text.h"
 #include "platform/native_settings.h"
+#include "webapp/styled_json_reply.h"
 #include "webapp/system_queries.h"
 #include "webapp/timeline_controller.h"
 #include "webapp/update_services.h"
@@ -88,9 +88,7 @@ bool TimelineController::HandleAboutCopyToClipboardMessage(CefRefPtr<CefBrowser>
 
 void TimelineController::SendWebsiteUpdates(const NotificationObject& notification) {
   if (!_webAppInitialized) return;
-  const std::string text = StyledJsonText(notification.payload);
-  SendToWebApp("nativeComms:WEBSITE_UPDATES_RESPONSE",
-               Base64EncodeToString(text.data(), text.size()));
+  SendToWebApp("nativeComms:WEBSITE_UPDATES_RESPONSE", StyledJsonReply(notification.payload));
 }
 
 }  // namespace vexatimeline

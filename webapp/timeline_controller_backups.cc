@@ -22,10 +22,6 @@ const char kTutorialSilencedKey[] = "tutorialSilenced";
 const char kHelpQuery[] =
     "?utm_source=desktop_app&utm_medium=in_app_link&utm_campaign=app_help_menu";
 
-std::string Base64Of(const std::string& text) {
-  return Base64EncodeToString(text.data(), text.size());
-}
-
 // The backup manager exists from the preference store's start on; a
 // request before it (or in a program run without one) is logged and dropped.
 BackupManager* Backups() {
@@ -39,7 +35,7 @@ BackupManager* Backups() {
 bool TimelineController::HandleRequestBackupDataMessage(CefRefPtr<CefBrowser>,
                                                         CefRefPtr<CefDictionaryValue>) {
   if (BackupManager* manager = Backups())
-    SendToWebApp("nativeComms:BACKUP_DATA_RESULT", Base64Of(StyledJsonText(manager->ToJson())));
+    SendToWebApp("nativeComms:BACKUP_DATA_RESULT", Base64EncodeToString(StyledJsonText(manager->ToJson())));
   return true;
 }
 
@@ -96,7 +92,7 @@ bool TimelineController::HandleShowHelpMessage(CefRefPtr<CefBrowser>,
 
 void TimelineController::SendTutorialState() {
   if (!_webAppInitialized) return;
-  SendToWebApp("nativeComms:SET_COMPLETED_TUTORIAL_STEPS", Base64Of(ReadCompletedTutorialSteps()));
+  SendToWebApp("nativeComms:SET_COMPLETED_TUTORIAL_STEPS", Base64EncodeToString(ReadCompletedTutorialSteps()));
   // Only "silenced" is news: the page has the preference itself already.
   if (GetBoolPreference(kTutorialSilencedKey))
     SendToWebApp("nativeComms:SET_TUTORIAL_SILENCED", std::string());

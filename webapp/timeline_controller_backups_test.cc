@@ -64,19 +64,15 @@ class TimelineControllerBackupsTest : public TimelineWindowTest {
   CefRefPtr<CefBrowser> browser_;
 };
 
-std::string Base64Of(const std::string& text) {
-  return Base64EncodeToString(text.data(), text.size());
-}
-
 TEST_F(TimelineControllerBackupsTest, BackupListIsTheStyledIndexEvenBeforeInitialisation) {
-  EXPECT_EQ("nativeComms:BACKUP_DATA_RESULT|" + Base64Of("{}\n"),
+  EXPECT_EQ("nativeComms:BACKUP_DATA_RESULT|" + Base64EncodeToString("{}\n"),
             Heard("post({msg: 'nativeBroadcast:REQUEST_BACKUP_DATA'})"));
 
   const std::string path = BackedUpDocument("{\"fileVersion\": 14}");
   const Json::Value records = Backups().ToJson();
   ASSERT_EQ(1u, records.size());
   EXPECT_EQ(path, records[records.getMemberNames()[0]]["originalFilePath"].asString());
-  EXPECT_EQ("nativeComms:BACKUP_DATA_RESULT|" + Base64Of(StyledJsonText(records)),
+  EXPECT_EQ("nativeComms:BACKUP_DATA_RESULT|" + Base64EncodeToString(StyledJsonText(records)),
             Heard("post({msg: 'nativeBroadcast:REQUEST_BACKUP_DATA'})"));
 }
 
@@ -163,13 +159,13 @@ TEST_F(TimelineControllerBackupsTest, TutorialStateReachesEveryInitialisedWindow
   Evaluate(secondBrowser, "received = []");
 
   // The second page has not reported its initialisation: it hears nothing.
-  EXPECT_EQ("nativeComms:SET_COMPLETED_TUTORIAL_STEPS|" + Base64Of("intro"),
+  EXPECT_EQ("nativeComms:SET_COMPLETED_TUTORIAL_STEPS|" + Base64EncodeToString("intro"),
             Heard("post({msg: 'nativeBroadcast:MARK_TUTORIAL_STEPS_COMPLETE', stepIds: 'intro'})"));
   EXPECT_EQ("", Evaluate(secondBrowser, "received.join('\\n')"));
 
   Initialize(secondBrowser);
   Evaluate(browser_, "received = []");
-  const std::string steps = "nativeComms:SET_COMPLETED_TUTORIAL_STEPS|" + Base64Of("intro,a,b");
+  const std::string steps = "nativeComms:SET_COMPLETED_TUTORIAL_STEPS|" + Base64EncodeToString("intro,a,b");
   EXPECT_EQ(steps, Heard(secondBrowser, "post({msg: 'nativeBroadcast:MARK_TUTORIAL_STEPS_COMPLETE',"
                                         " stepIds: 'a,b'})"));
   EXPECT_EQ(steps, Evaluate(browser_, "received.join('\\n')"));

@@ -23,10 +23,6 @@ const char kImported[] = "nativeComms:IMPORT_CSV_DATA";
 const char kRelativeResult[] = "nativeComms:CONVERT_LINKS_TO_RELATIVE_RESULT";
 const char kAbsoluteResult[] = "nativeComms:CONVERT_LINKS_TO_ABSOLUTE_RESULT";
 
-std::string Base64Of(const std::string& text) {
-  return Base64EncodeToString(text.data(), text.size());
-}
-
 using HeardList = std::vector<std::pair<std::string, std::string>>;
 
 class TimelineControllerImportExportTest : public TimelineWindowTest {
@@ -112,7 +108,7 @@ TEST_F(TimelineControllerImportExportTest, DelimitedAndPictureExportsWriteWhatTh
   EXPECT_EQ("a,\xC3\xA9\r\nb,c", ReadRawFile(csv));
 
   EXPECT_EQ(HeardList{}, Post("{msg: 'nativeBroadcast:EXPORT_DATA_IMAGE', format: 'image/png', "
-                              "data: '" + Base64Of(picture) + "'}"));
+                              "data: '" + Base64EncodeToString(picture) + "'}"));
   EXPECT_EQ(picture, ReadRawFile(png));
   // Too short to be base64: an empty file.
   EXPECT_EQ(HeardList{}, Post("{msg: 'nativeBroadcast:EXPORT_DATA_IMAGE', "
@@ -171,22 +167,22 @@ TEST_F(TimelineControllerImportExportTest, LinksBecomeRelativeToTheDocumentAndBa
   ScriptedMessageBoxes boxes;
   Peer().SetDocumentPath("C:/Docs/t.vexa");
   // Only links of the absolute form, whatever their letter case.
-  EXPECT_EQ((HeardList{{kRelativeResult, "{\n   \"a\" : \"relative://" + Base64Of("x.pdf") +
+  EXPECT_EQ((HeardList{{kRelativeResult, "{\n   \"a\" : \"relative://" + Base64EncodeToString("x.pdf") +
                                              "\",\n   \"c\" : \"relative://" +
-                                             Base64Of("sub/y.pdf") + "\"\n}\n"}}),
+                                             Base64EncodeToString("sub/y.pdf") + "\"\n}\n"}}),
             Convert("RELATIVE", "{\"a\": \"local://C:/Docs/x.pdf\", \"b\": \"C:/Docs/y.pdf\", "
                                 "\"c\": \"LOCAL://C:/Docs/sub/y.pdf\", "
                                 "\"d\": \"relative://eC5wZGY=\"}"));
   EXPECT_EQ((HeardList{{kAbsoluteResult, "{\n   \"a\" : \"local://C:/Docs/x.pdf\",\n"
                                          "   \"c\" : \"local://C:/Docs/sub/y.pdf\"\n}\n"}}),
-            Convert("ABSOLUTE", "{\"a\": \"Relative://" + Base64Of("x.pdf") +
+            Convert("ABSOLUTE", "{\"a\": \"Relative://" + Base64EncodeToString("x.pdf") +
                                     "\", \"b\": \"local://C:/z.pdf\", \"c\": \"relative://" +
-                                    Base64Of("sub/y.pdf") + "\"}"));
+                                    Base64EncodeToString("sub/y.pdf") + "\"}"));
   EXPECT_TRUE(boxes.Boxes().empty());
 
   // Another drive has no relative form: left out, and one alert however
   // many failed.
-  EXPECT_EQ((HeardList{{kRelativeResult, "{\n   \"a\" : \"relative://" + Base64Of("x.pdf") +
+  EXPECT_EQ((HeardList{{kRelativeResult, "{\n   \"a\" : \"relative://" + Base64EncodeToString("x.pdf") +
                                              "\"\n}\n"}}),
             Convert("RELATIVE", "{\"a\": \"local://C:/Docs/x.pdf\", \"b\": \"local://D:/y.pdf\", "
                                 "\"c\": \"local://E:/z.pdf\"}"));

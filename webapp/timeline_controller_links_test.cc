@@ -20,10 +20,6 @@ const bool kRuntime = InstallTimelineWindowRuntime();
 
 using Texts = std::vector<std::string>;
 
-std::string Base64Of(const std::string& text) {
-  return Base64EncodeToString(text.data(), text.size());
-}
-
 std::string WindowsPath(std::string path) {
   for (char& c : path) {
     if (c == '/') c = '\\';
@@ -143,7 +139,7 @@ TEST_F(TimelineControllerLinksTest, PickedLinksAreRelativeWhenThePageStoresThemS
   EXPECT_EQ(Texts{added + Reply("a.pdf", "local://C:/Docs/sub/a.pdf")}, Pick("C:/Docs/sub/a.pdf"));
 
   Peer().SetDocumentPath("C:/Docs/t.vexa");
-  EXPECT_EQ(Texts{added + Reply("a.pdf", "relative://" + Base64Of("sub/a.pdf"))},
+  EXPECT_EQ(Texts{added + Reply("a.pdf", "relative://" + Base64EncodeToString("sub/a.pdf"))},
             Pick("C:/Docs/sub/a.pdf"));
   EXPECT_EQ(Texts{added + Reply("b.pdf", "local://D:/b.pdf")}, Pick("D:/b.pdf"));
   EXPECT_EQ(Texts{}, Pick(""));
@@ -188,9 +184,9 @@ TEST_F(TimelineControllerLinksTest, OpeningALinkOpensOnlyWhatItShould) {
       {"local://" + docs + "/missing.txt", {}, {}, {kAlert}},
       {"local://" + docs + "/present.txt", {}, {present}, {}},
       {"Local://" + docs + "/present.txt", {}, {present}, {}},
-      {"relative://" + Base64Of("present.txt"), {}, {present}, {}},
-      {"relative://" + Base64Of("../Docs/present.txt"), {}, {present}, {}},
-      {"relative://" + Base64Of("missing.txt"), {}, {}, {kAlert}},
+      {"relative://" + Base64EncodeToString("present.txt"), {}, {present}, {}},
+      {"relative://" + Base64EncodeToString("../Docs/present.txt"), {}, {present}, {}},
+      {"relative://" + Base64EncodeToString("missing.txt"), {}, {}, {kAlert}},
       {"file:///" + docs + "/present.txt", {}, {present}, {}},
       {"file:///" + docs + "/missing.txt", {}, {}, {kAlert}},
       {"file:///" + docs + "/run.exe", {IDCANCEL}, {}, {kFileQuestion}, run},
@@ -230,7 +226,7 @@ TEST_F(TimelineControllerLinksTest, OpeningALinkOpensOnlyWhatItShould) {
   Peer().SetDocumentPath("");
   ShellOpenRecorder shell;
   ScriptedMessageBoxes boxes;
-  PostWithKey("OPEN_EXTERNAL_LINK", "path", "relative://" + Base64Of("present.txt"));
+  PostWithKey("OPEN_EXTERNAL_LINK", "path", "relative://" + Base64EncodeToString("present.txt"));
   EXPECT_TRUE(shell.Opened().empty());
   ASSERT_EQ(1u, boxes.Boxes().size());
   EXPECT_EQ("Could not open file", boxes.Boxes()[0].caption);

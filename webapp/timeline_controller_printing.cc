@@ -12,8 +12,8 @@
 #include "platform/download_service.h"
 #include "platform/encoding_utilities.h"
 #include "platform/identifiers.h"
-#include "platform/json_text.h"
 #include "platform/text_utilities.h"
+#include "webapp/styled_json_reply.h"
 #include "webapp/timeline_controller.h"
 
 namespace vexatimeline {
@@ -105,8 +105,7 @@ void TimelineController::SendPrintData(const std::map<std::string, std::string>&
     picture["data"] = result.second;
     picture["type"] = PrintImageType(result.first);
   }
-  const std::string text = StyledJsonText(answer);
-  SendToWebApp("nativeComms:PRINT_DATA_FROM_NATIVE", Base64EncodeToString(text.data(), text.size()));
+  SendToWebApp("nativeComms:PRINT_DATA_FROM_NATIVE", StyledJsonReply(answer));
 }
 
 }  // namespace vexatimeline

@@ -20,10 +20,6 @@ namespace {
 const char kProgramTitle[] = "Vexa Timeline";
 const char kFontServerUrl[] = "http://editor/";
 
-std::string Base64OfText(const std::string& text) {
-  return Base64EncodeToString(text.data(), text.size());
-}
-
 }  // namespace
 
 void TimelineController::SendInitialData() {
@@ -42,7 +38,7 @@ void TimelineController::SendInitialData() {
     } else {
       name = "nativeComms:DATA_FROM_NATIVE";
     }
-    data = Base64OfText(_documentText);
+    data = Base64EncodeToString(_documentText);
     if (_newerVersion) {
       // Modal: the page gets the document once the box is dismissed. A page
       // reloaded or a window closed meanwhile is no longer waiting for it.
@@ -76,12 +72,12 @@ void TimelineController::SendPreferences() {
 void TimelineController::SendRecentFiles() {
   if (!_webAppInitialized) return;
   const Json::Value rows = RecentFileRows(g_recentFilesList->GetRecentFiles());
-  SendToWebApp("nativeComms:WELCOME_UPDATE_RECENT_FILES", Base64OfText(StyledJsonText(rows)));
+  SendToWebApp("nativeComms:WELCOME_UPDATE_RECENT_FILES", Base64EncodeToString(StyledJsonText(rows)));
 }
 
 void TimelineController::SendFontServerUrl() {
   if (!_webAppInitialized) return;
-  SendToWebApp("nativeComms:SET_FONT_SERVER_URL", Base64OfText(kFontServerUrl));
+  SendToWebApp("nativeComms:SET_FONT_SERVER_URL", Base64EncodeToString(kFontServerUrl));
 }
 
 void TimelineController::UpdateFileName() {

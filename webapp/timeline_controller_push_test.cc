@@ -24,10 +24,6 @@ const bool kRuntime = InstallTimelineWindowRuntime();
 const char kUpdateStatus[] = "c3RhdHVz";
 const char kReleaseNotes[] = "bm90ZXM=";
 
-std::string Base64Of(const std::string& text) {
-  return Base64EncodeToString(text.data(), text.size());
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -123,9 +119,9 @@ TEST_F(TimelineControllerPushTest, WindowWithoutDocumentGetsTheWelcomeStateInOrd
       "nativeComms:WELCOME_UPDATE_ALL|" + g_userPreferenceStore->FileListsToBase64Json(),
       "nativeComms:PREFERENCE_DATA_FROM_NATIVE|" + g_userPreferenceStore->ToBase64Json(),
       "nativeComms:SET_COMPLETED_TUTORIAL_STEPS|",
-      "nativeComms:WELCOME_UPDATE_RECENT_FILES|" + Base64Of("[]\n"),
+      "nativeComms:WELCOME_UPDATE_RECENT_FILES|" + Base64EncodeToString("[]\n"),
       "nativeComms:SET_FILE_NAME|Untitled",
-      "nativeComms:SET_FONT_SERVER_URL|" + Base64Of("http://editor/"),
+      "nativeComms:SET_FONT_SERVER_URL|" + Base64EncodeToString("http://editor/"),
       std::string("nativeComms:CHECK_FOR_LICENSED_UPDATE_RESPONSE|") + kUpdateStatus};
   EXPECT_EQ(expected, Calls(browser));
   EXPECT_EQ("Vexa Timeline", Title(controller));
@@ -175,7 +171,7 @@ TEST_F(TimelineControllerPushTest, DocumentKindChoosesTheDataMessage) {
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ("nativeComms:ENABLE_SENTRY_LOG", names[0]);
     EXPECT_EQ(row.message, names[1]);
-    EXPECT_EQ(std::string(row.message) + "|" + Base64Of(text), Calls(browser)[1]);
+    EXPECT_EQ(std::string(row.message) + "|" + Base64EncodeToString(text), Calls(browser)[1]);
     EXPECT_EQ("nativeComms:PREFERENCE_DATA_FROM_NATIVE", names[2]);
     EXPECT_EQ(8u, names.size());
   }
@@ -202,7 +198,7 @@ TEST_F(TimelineControllerPushTest, ReadOnlyDocumentIsAnnouncedBeforeEveryPush) {
         "Update Vexa Timeline to edit this file.",
         boxes.Boxes()[1].text);
     EXPECT_EQ(controller->WindowHandle(), boxes.Boxes()[1].owner);
-    EXPECT_EQ("nativeComms:DATA_FROM_NATIVE|" + Base64Of("{}"), Calls(browser)[1]);
+    EXPECT_EQ("nativeComms:DATA_FROM_NATIVE|" + Base64EncodeToString("{}"), Calls(browser)[1]);
   }
 
   // The page reloads while the box is open: it is no longer waiting for this
@@ -315,7 +311,7 @@ TEST_F(TimelineControllerPushTest, ChangesReachEveryInitialisedWindow) {
   const std::string document = m_folders.UserDataPath("Docs") + "/Big Plan.vexa";
   ASSERT_TRUE(g_fileSystem->WriteTextFile(document, "x"));
   g_recentFilesList->AddRecentFile(document);
-  const std::string rows = Base64Of(StyledJsonText(RecentFileRows({document})));
+  const std::string rows = Base64EncodeToString(StyledJsonText(RecentFileRows({document})));
   for (const CefRefPtr<CefBrowser>& browser : browsers) {
     EXPECT_EQ(std::vector<std::string>{"nativeComms:WELCOME_UPDATE_RECENT_FILES|" + rows},
               Calls(browser));
@@ -325,7 +321,7 @@ TEST_F(TimelineControllerPushTest, ChangesReachEveryInitialisedWindow) {
   g_fileSystem->RemoveItem(document);
   first->SendRecentFiles();
   EXPECT_EQ(std::vector<std::string>{"nativeComms:WELCOME_UPDATE_RECENT_FILES|" +
-                                     Base64Of("[]\n")},
+                                     Base64EncodeToString("[]\n")},
             Calls(browsers[0]));
 
   for (const CefRefPtr<CefBrowser>& browser : browsers) Forget(browser);
