@@ -138,7 +138,9 @@ TEST_F(TimelineBrowserHandlerTest, ClickedWebLinksOpenInTheSystemAndOthersNowher
     cefstandin::SimulateUserNavigation(browser_, c.url);
     RunInPage(browser_, "0");
     EXPECT_EQ(c.opened ? before + 1 : before, opened.Opened().size()) << c.url;
-    if (c.opened && !opened.Opened().empty()) EXPECT_EQ(c.url, opened.Opened().back());
+    if (c.opened && !opened.Opened().empty()) {
+      EXPECT_EQ(c.url, opened.Opened().back());
+    }
     EXPECT_EQ("http://editor/index.html", browser_->GetMainFrame()->GetURL().ToString()) << c.url;
   }
 }
