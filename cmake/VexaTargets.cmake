@@ -1,8 +1,12 @@
 # Helpers shared by every folder's CMakeLists.
 
+# A warning in the project's own code fails the build, so that none piles up
+# unseen; turn this off only to try a newer compiler.
+option(VX_WARNINGS_AS_ERRORS "Treat warnings in the project's own code as errors" ON)
+
 # Compile settings for the project's own code (not for dependencies).
 function(vx_project_settings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${VX_WARNINGS_AS_ERRORS}>:-Werror>)
   target_compile_definitions(${target} PRIVATE
     UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 endfunction()

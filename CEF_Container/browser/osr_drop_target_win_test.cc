@@ -77,7 +77,8 @@ class Window {
  public:
   Window(int x, int y, bool visible) {
     static const ATOM window_class = [] {
-      WNDCLASSEXW wc = {sizeof(wc)};
+      WNDCLASSEXW wc = {};
+      wc.cbSize = sizeof(wc);
       wc.lpfnWndProc = DefWindowProcW;
       wc.hInstance = GetModuleHandleW(nullptr);
       wc.lpszClassName = L"DropTargetTestWindow";

@@ -154,9 +154,13 @@ class ViewImpl : public Interface, public ViewNode {
   bool ConvertPointFromView(CefRefPtr<CefView> view, CefPoint& point) override;
 };
 
-// Fill and box layouts: Apply places the panel's visible children.
-class LayoutImpl : public virtual CefBaseRefCounted {
+// Fill and box layouts: Apply places the panel's visible children. The
+// reference count is the layout's own CefLayout one: this interface only
+// names it, so that a layout holds a single counted base.
+class LayoutImpl {
  public:
+  virtual void AddRef() const = 0;
+  virtual bool Release() const = 0;
   virtual void Apply(ViewNode* panel) = 0;
   virtual CefSize PreferredSizeOf(ViewNode* panel) = 0;
   // `child` left the panel.
