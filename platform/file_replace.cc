@@ -10,6 +10,7 @@
 #include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/win_file_identity.h"
+#include "platform/win_scoped_handle.h"
 
 namespace {
 
@@ -111,15 +112,24 @@ bool ReplaceFileContents(const std::string& path,
                          const std::function<bool(const FileContentSink&)>& produce) {
   const std::wstring target = WindowsPath(path);
   std::wstring temporary;
-  HANDLE file = CreateTemporaryBeside(target, &temporary);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  VXWINScopedHandle file(CreateTemporaryBeside(target, &temporary));
+  if (!file.IsValid()) return false;
   bool writeFailed = false;
-  const FileContentSink sink = [file, &writeFailed](const void* data, std::size_t size) {
-    if (!WriteAll(file, data, size)) writeFailed = true;
+  const FileContentSink sink = [&file, &writeFailed](const void* data, std::size_t size) {
+    if (!WriteAll(file.Get(), data, size)) writeFailed = true;
     return !writeFailed;
   };
-  bool ok = produce(sink) && !writeFailed && FlushFileBuffers(file);
-  ok = CloseHandle(file) && ok;
+  bool ok = false;
+  try {
+    ok = produce(sink) && !writeFailed && FlushFileBuffers(file.Get());
+  } catch (...) {
+    // A producer that throws abandons the replacement as one that fails.
+    file.Close();
+    DeleteFileW(temporary.c_str());
+    throw;
+  }
+  // The close is the write's last step: its failure fails the replacement.
+  ok = file.Close() && ok;
   ok = ok && PutInPlace(temporary, target);
   if (!ok) DeleteFileW(temporary.c_str());
   return ok;
@@ -127,9 +137,9 @@ bool ReplaceFileContents(const std::string& path,
 
 std::string CreateReplacementFile(const std::string& path) {
   std::wstring temporary;
-  HANDLE file = CreateTemporaryBeside(WindowsPath(path), &temporary);
-  if (file == INVALID_HANDLE_VALUE) return std::string();
-  if (!CloseHandle(file)) {
+  VXWINScopedHandle file(CreateTemporaryBeside(WindowsPath(path), &temporary));
+  if (!file.IsValid()) return std::string();
+  if (!file.Close()) {
     DeleteFileW(temporary.c_str());
     return std::string();
   }
@@ -139,12 +149,12 @@ std::string CreateReplacementFile(const std::string& path) {
 bool PutReplacementInPlace(const std::string& temporary, const std::string& path) {
   const std::wstring from = WindowsPath(temporary);
   // The writer closed the file; its contents reach the disk before the name does.
-  HANDLE file = CreateFileW(from.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool ok = file != INVALID_HANDLE_VALUE;
+  VXWINScopedHandle file(CreateFileW(from.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  bool ok = file.IsValid();
   if (ok) {
-    ok = FlushFileBuffers(file) != 0;
-    ok = CloseHandle(file) && ok;
+    ok = FlushFileBuffers(file.Get()) != 0;
+    ok = file.Close() && ok;
   }
   ok = ok && PutInPlace(from, WindowsPath(path));
   if (!ok) DeleteFileW(from.c_str());
@@ -164,21 +174,19 @@ bool ReplaceFileWithCopy(const std::string& source, const std::string& target) {
   if (SameFileSystemItem(from, WindowsPath(target)).value_or(false)) return false;
   // Shared as the delegate's input streams are: copying never keeps the
   // source from being replaced meanwhile.
-  HANDLE input = CreateFileW(from.c_str(), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (input == INVALID_HANDLE_VALUE) return false;
-  const bool ok = ReplaceFileContents(target, [input](const FileContentSink& sink) {
+  const VXWINScopedHandle input(CreateFileW(from.c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!input.IsValid()) return false;
+  return ReplaceFileContents(target, [&input](const FileContentSink& sink) {
     std::vector<char> buffer(1 << 20);
     for (;;) {
       DWORD read = 0;
-      if (!ReadFile(input, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+      if (!ReadFile(input.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
         return false;
       }
       if (read == 0) return true;
       if (!sink(buffer.data(), read)) return false;
     }
   });
-  CloseHandle(input);
-  return ok;
 }

@@ -23,7 +23,8 @@
 using FileContentSink = std::function<bool(const void* data, std::size_t size)>;
 
 // Replaces path with what produce writes through the sink it receives. When
-// produce returns false (or a write fails) the replacement is abandoned.
+// produce returns false (or a write fails) the replacement is abandoned; an
+// exception from produce abandons it too and then goes on to the caller.
 bool ReplaceFileContents(const std::string& path,
                          const std::function<bool(const FileContentSink&)>& produce);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,20 @@ TEST_F(FileReplaceTest, AbandonedWriteLeavesOldFileAsItWas) {
   });
   EXPECT_FALSE(replaced);
   EXPECT_EQ(old, ReadRawFile(target));
+  EXPECT_EQ(std::vector<std::string>{target}, Files());
+}
+
+TEST_F(FileReplaceTest, ThrowingProducerLeavesOldFileAndNothingOpen) {
+  const std::string target = folder_ / "index.json";
+  WriteRawFile(target, "old contents");
+  EXPECT_THROW(ReplaceFileContents(target,
+                                   [](const FileContentSink& sink) -> bool {
+                                     sink("{\"partial\":", 11);
+                                     throw std::bad_alloc();
+                                   }),
+               std::bad_alloc);
+  EXPECT_EQ("old contents", ReadRawFile(target));
+  // A temporary file still open could not have been removed.
   EXPECT_EQ(std::vector<std::string>{target}, Files());
 }
 

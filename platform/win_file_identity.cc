@@ -2,17 +2,17 @@
 
 #include <windows.h>
 
+#include "platform/win_scoped_handle.h"
+
 namespace {
 
 bool ReadIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* info) {
   // No access rights are needed to read the identity; backup semantics let
   // folders be opened too.
-  HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool ok = GetFileInformationByHandle(handle, info) != 0;
-  CloseHandle(handle);
-  return ok;
+  const VXWINScopedHandle handle(CreateFileW(path.c_str(), 0,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return handle.IsValid() && GetFileInformationByHandle(handle.Get(), info) != 0;
 }
 
 }  // namespace

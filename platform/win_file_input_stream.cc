@@ -20,13 +20,9 @@ VXWINFileReadBuffer::VXWINFileReadBuffer(HANDLE file) : _file(file) {
   setg(_buffer, _buffer, _buffer);
 }
 
-VXWINFileReadBuffer::~VXWINFileReadBuffer() {
-  if (_file != INVALID_HANDLE_VALUE) CloseHandle(_file);
-}
-
 DWORD VXWINFileReadBuffer::ReadAtPointer(char* out, DWORD size) {
   DWORD read = 0;
-  if (_file == INVALID_HANDLE_VALUE || !ReadFile(_file, out, size, &read, nullptr)) return 0;
+  if (!_file.IsValid() || !ReadFile(_file.Get(), out, size, &read, nullptr)) return 0;
   return read;
 }
 
@@ -61,14 +57,14 @@ VXWINFileReadBuffer::pos_type VXWINFileReadBuffer::seekoff(off_type offset,
                                                            std::ios_base::seekdir direction,
                                                            std::ios_base::openmode which) {
   const pos_type failed = pos_type(off_type(-1));
-  if (!(which & std::ios_base::in) || _file == INVALID_HANDLE_VALUE) return failed;
+  if (!(which & std::ios_base::in) || !_file.IsValid()) return failed;
   // The file pointer stands at the end of what is buffered.
   const off_type buffered = egptr() - gptr();
   LARGE_INTEGER distance;
   LARGE_INTEGER position;
   if (direction == std::ios_base::cur && offset == 0) {
     distance.QuadPart = 0;
-    if (!SetFilePointerEx(_file, distance, &position, FILE_CURRENT)) return failed;
+    if (!SetFilePointerEx(_file.Get(), distance, &position, FILE_CURRENT)) return failed;
     return pos_type(position.QuadPart - buffered);
   }
   DWORD method = FILE_BEGIN;
@@ -79,7 +75,7 @@ VXWINFileReadBuffer::pos_type VXWINFileReadBuffer::seekoff(off_type offset,
   } else if (direction == std::ios_base::end) {
     method = FILE_END;
   }
-  if (!SetFilePointerEx(_file, distance, &position, method)) return failed;
+  if (!SetFilePointerEx(_file.Get(), distance, &position, method)) return failed;
   setg(_buffer, _buffer, _buffer);
   return pos_type(position.QuadPart);
 }

@@ -14,15 +14,16 @@
 #include <streambuf>
 #include <string>
 
+#include "platform/win_scoped_handle.h"
+
 class VXWINFileReadBuffer : public std::streambuf {
  public:
   // Takes ownership of file, which may be INVALID_HANDLE_VALUE.
   explicit VXWINFileReadBuffer(HANDLE file);
-  ~VXWINFileReadBuffer() override;
   VXWINFileReadBuffer(const VXWINFileReadBuffer&) = delete;
   VXWINFileReadBuffer& operator=(const VXWINFileReadBuffer&) = delete;
 
-  bool IsOpen() const { return _file != INVALID_HANDLE_VALUE; }
+  bool IsOpen() const { return _file.IsValid(); }
 
  protected:
   int_type underflow() override;
@@ -35,7 +36,7 @@ class VXWINFileReadBuffer : public std::streambuf {
   // Reads up to size bytes at the file pointer; 0 at the end or on failure.
   DWORD ReadAtPointer(char* out, DWORD size);
 
-  HANDLE _file;
+  VXWINScopedHandle _file;
   char _buffer[64 * 1024];
 };
 

@@ -14,6 +14,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/text_utilities.h"
 #include "platform/win_file_identity.h"
+#include "platform/win_scoped_handle.h"
 
 namespace fs = std::filesystem;
 
@@ -39,8 +40,8 @@ void VisitEntries(const std::string& folder, bool recursive,
   if (folder.empty()) return;
   const std::string prefix = IsSeparator(folder.back()) ? folder : folder + "/";
   WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((Utf8ToWide(prefix) + L"*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return;
+  const VXWINScopedFindHandle find(FindFirstFileW((Utf8ToWide(prefix) + L"*").c_str(), &entry));
+  if (!find.IsValid()) return;
   do {
     const std::wstring wideName = entry.cFileName;
     std::string name;
@@ -48,8 +49,7 @@ void VisitEntries(const std::string& folder, bool recursive,
     const std::string path = prefix + name;
     visit(path, name);
     if (recursive && IsPlainFolder(entry.dwFileAttributes)) VisitEntries(path, true, visit);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
+  } while (FindNextFileW(find.Get(), &entry));
 }
 
 DWORD Attributes(const std::string& path) {
