@@ -130,23 +130,17 @@ struct ZipReader::ItemData {
 
 ZipReader::ZipReader() : _header(new CentralHeader) {}
 
-ZipReader::~ZipReader() {
-  _item.reset();
-  if (_file != INVALID_HANDLE_VALUE) CloseHandle(_file);
-}
+ZipReader::~ZipReader() = default;
 
 int ZipReader::Open(const std::wstring& path) {
-  if (_file != INVALID_HANDLE_VALUE || _item) return kZipNotInitialised;
+  if (_file.IsValid() || _item) return kZipNotInitialised;
   _baseFolder = CurrentFolder() + L"\\";
-  _file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (_file == INVALID_HANDLE_VALUE) return kZipCannotOpenFile;
+  _file.Reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!_file.IsValid()) return kZipCannotOpenFile;
   // Only a disk file can be searched from its end.
-  g_zipOpenError = GetFileType(_file) == FILE_TYPE_DISK ? ReadArchive() : kZipArchiveReadFailed;
-  if (g_zipOpenError != kZipOk) {
-    CloseHandle(_file);
-    _file = INVALID_HANDLE_VALUE;
-  }
+  g_zipOpenError = GetFileType(_file.Get()) == FILE_TYPE_DISK ? ReadArchive() : kZipArchiveReadFailed;
+  if (g_zipOpenError != kZipOk) _file.Reset();
   return g_zipOpenError;
 }
 
@@ -155,7 +149,7 @@ int ZipReader::ReadArchive() {
   const int search = FindEndRecord(&found);
   if (search != kZipOk) return search;
   std::uint8_t end[kZipEndRecordSize];
-  if (!ZipSeek(_file, found) || !ZipReadExactly(_file, end, sizeof(end))) {
+  if (!ZipSeek(_file.Get(), found) || !ZipReadExactly(_file.Get(), end, sizeof(end))) {
     return kZipArchiveReadFailed;
   }
   const std::uint16_t thisDisk = GetLe16(end + 4);
@@ -178,7 +172,7 @@ int ZipReader::ReadArchive() {
 
 int ZipReader::FindEndRecord(std::uint64_t* position) {
   std::uint64_t size = 0;
-  if (!ZipFileLength(_file, &size)) return kZipArchiveReadFailed;
+  if (!ZipFileLength(_file.Get(), &size)) return kZipArchiveReadFailed;
   const std::uint64_t span = std::min(kEndSearchSpan, size);
   std::vector<std::uint8_t> block(kEndSearchRead);
   std::uint64_t back = kEndSearchRead - kEndSearchStep;
@@ -186,7 +180,7 @@ int ZipReader::FindEndRecord(std::uint64_t* position) {
     back = std::min(back + kEndSearchStep, span);
     const std::uint64_t start = size - back;
     const auto length = static_cast<DWORD>(std::min(kEndSearchRead, back));
-    if (!ZipSeek(_file, start) || !ZipReadExactly(_file, block.data(), length)) {
+    if (!ZipSeek(_file.Get(), start) || !ZipReadExactly(_file.Get(), block.data(), length)) {
       return kZipArchiveReadFailed;
     }
     for (DWORD i = length - 3; i-- > 0;) {
@@ -203,8 +197,8 @@ int ZipReader::FindEndRecord(std::uint64_t* position) {
 int ZipReader::ReadCentralHeader() {
   _headerRead = false;
   std::uint8_t raw[kZipCentralHeaderSize];
-  if (!ZipSeek(_file, _currentPosition + _bytesBefore) ||
-      !ZipReadExactly(_file, raw, sizeof(raw))) {
+  if (!ZipSeek(_file.Get(), _currentPosition + _bytesBefore) ||
+      !ZipReadExactly(_file.Get(), raw, sizeof(raw))) {
     return kZipArchiveReadFailed;
   }
   if (GetLe32(raw) != kZipCentralHeaderSignature) return kZipArchiveInconsistent;
@@ -222,7 +216,7 @@ int ZipReader::ReadCentralHeader() {
   header.externalAttributes = GetLe32(raw + 38);
   header.localHeaderOffset = GetLe32(raw + 42);
   header.name.assign(header.nameLength, '\0');
-  if (header.nameLength > 0 && !ZipReadExactly(_file, &header.name[0], header.nameLength)) {
+  if (header.nameLength > 0 && !ZipReadExactly(_file.Get(), &header.name[0], header.nameLength)) {
     return kZipArchiveReadFailed;
   }
   _headerRead = true;
@@ -258,8 +252,8 @@ int ZipReader::CheckLocalHeader(std::uint64_t* dataStart, std::uint64_t* extraSt
                                 std::uint16_t* extraLength) {
   const CentralHeader& central = *_header;
   std::uint8_t raw[kZipLocalHeaderSize];
-  if (!ZipSeek(_file, central.localHeaderOffset + _bytesBefore) ||
-      !ZipReadExactly(_file, raw, sizeof(raw))) {
+  if (!ZipSeek(_file.Get(), central.localHeaderOffset + _bytesBefore) ||
+      !ZipReadExactly(_file.Get(), raw, sizeof(raw))) {
     return kZipArchiveReadFailed;
   }
   if (GetLe32(raw) != kZipLocalHeaderSignature) return kZipArchiveInconsistent;
@@ -312,8 +306,8 @@ int ZipReader::ItemInfo(int index, ZipItemRecord* record) {
   std::uint16_t extraLength = 0;
   if (CheckLocalHeader(&dataStart, &extraStart, &extraLength) != kZipOk) return kZipCorrupt;
   std::vector<std::uint8_t> extra(extraLength);
-  if (!ZipSeek(_file, extraStart + _bytesBefore) ||
-      (extraLength > 0 && !ZipReadExactly(_file, extra.data(), extraLength))) {
+  if (!ZipSeek(_file.Get(), extraStart + _bytesBefore) ||
+      (extraLength > 0 && !ZipReadExactly(_file.Get(), extra.data(), extraLength))) {
     return kZipReadFailed;
   }
 
@@ -365,22 +359,22 @@ int ZipReader::ExtractItem(int index, const std::wstring& targetName) {
 }
 
 int ZipReader::WriteItemFile(const ZipItemRecord& record, const std::wstring& path) {
-  const HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 record.attributes, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return kZipCannotOpenFile;
+  VXWINScopedHandle out(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    record.attributes, nullptr));
+  if (!out.IsValid()) return kZipCannotOpenFile;
   bool failed = OpenItemData() != kZipOk;
   std::vector<std::uint8_t> block(kZipBlockSize);
   while (!failed) {
     const long count = ReadItemData(block.data(), static_cast<std::uint32_t>(block.size()));
     if (count == 0) break;
-    failed = count < 0 || !ZipWriteAll(out, block.data(), static_cast<DWORD>(count));
+    failed = count < 0 || !ZipWriteAll(out.Get(), block.data(), static_cast<DWORD>(count));
   }
   const bool damaged =
       !failed && (_item->damaged || _item->uncompressedLeft != 0 || CloseItemData() != kZipOk);
-  if (!failed && !damaged && GetFileType(out) == FILE_TYPE_DISK) {
-    SetFileTime(out, &record.creationTime, &record.accessTime, &record.modificationTime);
+  if (!failed && !damaged && GetFileType(out.Get()) == FILE_TYPE_DISK) {
+    SetFileTime(out.Get(), &record.creationTime, &record.accessTime, &record.modificationTime);
   }
-  if (!CloseHandle(out)) failed = true;
+  if (!out.Close()) failed = true;
   CloseItemData();
   if (failed) return kZipWriteFailed;
   return damaged ? kZipCorrupt : kZipOk;
@@ -413,8 +407,8 @@ long ZipReader::ReadItemData(std::uint8_t* into, std::uint32_t size) {
   while (delivered < wanted && !item.ended) {
     if (stream.avail_in == 0 && item.compressedLeft > 0) {
       const auto chunk = static_cast<DWORD>(std::min<std::uint64_t>(kZipBlockSize, item.compressedLeft));
-      if (!ZipSeek(_file, item.readPosition + _bytesBefore) ||
-          !ZipReadExactly(_file, item.input.data(), chunk)) {
+      if (!ZipSeek(_file.Get(), item.readPosition + _bytesBefore) ||
+          !ZipReadExactly(_file.Get(), item.input.data(), chunk)) {
         return -1;
       }
       item.readPosition += chunk;

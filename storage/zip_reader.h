@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win_scoped_handle.h"
 #include "storage/zip_handle.h"
 
 // Result of the most recent GetItemInfo or Close (and what UnzipArchive
@@ -85,7 +86,7 @@ class ZipReader {
   void CreateFolders(const std::wstring& relative);
   int WriteItemFile(const ZipItemRecord& record, const std::wstring& path);
 
-  HANDLE _file = INVALID_HANDLE_VALUE;
+  VXWINScopedHandle _file;
   std::wstring _baseFolder;
   std::uint16_t _itemCount = 0;
   std::uint32_t _centralOffset = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "storage/zip_file_io.h"
 #include "storage/zip_format.h"
@@ -193,11 +194,10 @@ struct ZipWriter::Entry {
 // The file being added: read once, front to back, with its CRC kept running.
 struct ZipWriter::Source {
   explicit Source(HANDLE opened) : file(opened), buffer(kZipBlockSize) {}
-  ~Source() { CloseHandle(file); }
 
   int ReadFacts(Entry* entry);
   long Read(std::uint8_t* into, DWORD size) {
-    const long count = ZipReadSome(file, into, size);
+    const long count = ZipReadSome(file.Get(), into, size);
     if (count > 0) {
       crc = static_cast<std::uint32_t>(::crc32(crc, into, static_cast<uInt>(count)));
       bytesRead += static_cast<std::uint32_t>(count);
@@ -205,7 +205,7 @@ struct ZipWriter::Source {
     return count;
   }
 
-  HANDLE file;
+  VXWINScopedHandle file;
   std::uint32_t bytesRead = 0;
   std::uint32_t crc = 0;
   std::uint32_t compressedSize = 0;
@@ -221,8 +221,8 @@ int ZipWriter::Source::ReadFacts(Entry* entry) {
   // mount manager under Wine for every item.
   FILE_BASIC_INFO info;
   LARGE_INTEGER fileSize;
-  if (!GetFileInformationByHandleEx(file, FileBasicInfo, &info, sizeof(info)) ||
-      !GetFileSizeEx(file, &fileSize)) {
+  if (!GetFileInformationByHandleEx(file.Get(), FileBasicInfo, &info, sizeof(info)) ||
+      !GetFileSizeEx(file.Get(), &fileSize)) {
     return kZipCannotOpenFile;
   }
   // Sizes and offsets are 32-bit without ZIP64; a larger source would be
@@ -244,40 +244,38 @@ int ZipWriter::Source::ReadFacts(Entry* entry) {
   if (IsExecutable(size)) mode |= kUnixOwnerExecute;
   entry->externalAttributes = (mode << 16) | (attributes & kKeptWindowsAttributes);
   entry->uncompressedSize = size;
-  return ZipSeek(file, 0) ? kZipOk : kZipCannotOpenFile;
+  return ZipSeek(file.Get(), 0) ? kZipOk : kZipCannotOpenFile;
 }
 
 bool ZipWriter::Source::IsExecutable(std::uint32_t size) {
   if (size <= 40) return false;
   std::uint8_t magic[2];
   std::uint8_t number[4];
-  if (!ZipSeek(file, 0) || !ZipReadExactly(file, magic, 2)) return false;
-  if (!ZipSeek(file, 36) || !ZipReadExactly(file, number, 4)) return false;
+  if (!ZipSeek(file.Get(), 0) || !ZipReadExactly(file.Get(), magic, 2)) return false;
+  if (!ZipSeek(file.Get(), 36) || !ZipReadExactly(file.Get(), number, 4)) return false;
   const std::uint32_t headerOffset = GetLe32(number);
   if (GetLe16(magic) != 0x54AD || static_cast<std::uint64_t>(headerOffset) + 52 >= size) {
     return false;
   }
-  if (!ZipSeek(file, headerOffset) || !ZipReadExactly(file, number, 4)) return false;
+  if (!ZipSeek(file.Get(), headerOffset) || !ZipReadExactly(file.Get(), number, 4)) return false;
   const std::uint32_t signature = GetLe32(number);
   return signature == 0x00005A4D || signature == 0x0000454C || signature == 0x0000454E ||
          signature == 0x00004550;
 }
 
-ZipWriter::ZipWriter(HANDLE file) : _file(file) {}
+ZipWriter::ZipWriter(VXWINScopedHandle file) : _file(std::move(file)) {}
 
-ZipWriter::~ZipWriter() {
-  if (_file != INVALID_HANDLE_VALUE) CloseHandle(_file);
-}
+ZipWriter::~ZipWriter() = default;
 
 ZipHandle* ZipWriter::Create(const std::wstring& path) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  VXWINScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) {
     g_zipWriterLastError = kZipCannotOpenFile;
     return nullptr;
   }
   g_zipWriterLastError = kZipOk;
-  return new ZipHandle(std::unique_ptr<ZipWriter>(new ZipWriter(file)));
+  return new ZipHandle(std::unique_ptr<ZipWriter>(new ZipWriter(std::move(file))));
 }
 
 int ZipWriter::AddItem(ZipHandle* handle, const std::wstring& name, const std::wstring& source) {
@@ -392,13 +390,13 @@ int ZipWriter::Deflate(Source* source) {
 }
 
 int ZipWriter::RewriteLocalHeader(const Entry& entry) {
-  if (!ZipSeek(_file, entry.localHeaderOffset)) {
+  if (!ZipSeek(_file.Get(), entry.localHeaderOffset)) {
     _error = kZipCannotSeek;
     return _error;
   }
   const std::vector<std::uint8_t> header = entry.LocalHeader();
-  const bool written = ZipWriteAll(_file, header.data(), static_cast<DWORD>(header.size()));
-  if (!ZipSeek(_file, _position)) {
+  const bool written = ZipWriteAll(_file.Get(), header.data(), static_cast<DWORD>(header.size()));
+  if (!ZipSeek(_file.Get(), _position)) {
     _error = kZipCannotSeek;
     return _error;
   }
@@ -426,8 +424,7 @@ int ZipWriter::Finish() {
     written = Write(end, sizeof(end));
   }
   _entries.clear();
-  const bool closed = CloseHandle(_file) != 0;
-  _file = INVALID_HANDLE_VALUE;
+  const bool closed = _file.Close();
   return written && closed ? kZipOk : kZipWriteFailed;
 }
 
@@ -435,7 +432,7 @@ int ZipWriter::Finish() {
 // true even after an add that failed half-way.
 bool ZipWriter::Write(const void* data, std::size_t size) {
   DWORD written = 0;
-  const bool ok = ZipWriteAll(_file, data, static_cast<DWORD>(size), &written);
+  const bool ok = ZipWriteAll(_file.Get(), data, static_cast<DWORD>(size), &written);
   _position += written;
   return ok;
 }

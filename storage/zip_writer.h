@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win_scoped_handle.h"
 #include "storage/zip_handle.h"
 
 extern int g_zipWriterLastError;
@@ -41,7 +42,7 @@ class ZipWriter {
   struct Entry;
   struct Source;
 
-  explicit ZipWriter(HANDLE file);
+  explicit ZipWriter(VXWINScopedHandle file);
 
   int Add(const std::string& name, const std::wstring& sourcePath);
   int WriteData(Source* source, Entry* entry);
@@ -51,7 +52,7 @@ class ZipWriter {
   int Finish();
   bool Write(const void* data, std::size_t size);
 
-  HANDLE _file;
+  VXWINScopedHandle _file;
   std::uint32_t _position = 0;
   int _error = 0;
   std::vector<Entry> _entries;
