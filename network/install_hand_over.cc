@@ -10,6 +10,7 @@
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ void StartLauncher(std::string path) {
   info.nShow = SW_SHOW;
   // The launcher waits for the installer, not for this process, which is
   // about to end: nothing here waits for the launcher either.
-  if (ShellExecuteExW(&info) && info.hProcess) CloseHandle(info.hProcess);
+  if (!ShellExecuteExW(&info)) return;
+  const VXWINScopedHandle launcher(info.hProcess);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
+#include "platform/win_scoped_handle.h"
 
 namespace {
 
@@ -48,11 +49,10 @@ void WriteInstallerLog(const std::string& message) {
   // FILE_APPEND_DATA makes the system put each write at the end of the file
   // as it is then; the runtime's "a" mode seeks first and writes afterwards,
   // which lets the other program's line land in between.
-  const HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), FILE_APPEND_DATA,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  const VXWINScopedHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_APPEND_DATA,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) return;
   DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
