@@ -15,6 +15,7 @@
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 
 namespace {
 
@@ -60,13 +61,12 @@ bool WaitForMarker(const std::string& path, ULONGLONG since, int limitSeconds) {
 // Appends text to the marker, creating it; a marker that cannot be opened is
 // not written.
 void AppendMarker(const std::string& path, const std::string& text) {
-  const HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), FILE_APPEND_DATA,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  const VXWINScopedHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_APPEND_DATA,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) return;
   DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 // Copies the hand-over's installer into a private folder, validates that
@@ -131,7 +131,8 @@ void RelaunchApplication(const std::string& path) {
   info.lpFile = file.c_str();
   info.lpParameters = L"";
   info.nShow = SW_SHOW;
-  if (ShellExecuteExW(&info) && info.hProcess != nullptr) CloseHandle(info.hProcess);
+  if (!ShellExecuteExW(&info)) return;
+  const VXWINScopedHandle program(info.hProcess);
 }
 
 void RunInstallationOnly(const Json::Value& root) {

@@ -10,26 +10,27 @@
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 
 namespace {
 
 // The string form of the process's user SID ("S-1-5-21-..."); empty when
 // the token cannot be read.
 std::wstring CurrentUserSid() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::wstring();
+  HANDLE opened = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return std::wstring();
+  const VXWINScopedHandle token(opened);
   DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
   std::vector<unsigned char> buffer(size);
   std::wstring result;
-  if (size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+  if (size != 0 && GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) {
     wchar_t* text = nullptr;
     if (ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
       result = text;
       LocalFree(text);
     }
   }
-  CloseHandle(token);
   return result;
 }
 

@@ -13,6 +13,7 @@
 #include "network/update_verification_key.h"
 #include "platform/encoding_utilities.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 
 namespace {
 
@@ -154,14 +155,14 @@ void RunInstaller(const std::string& path, const std::string& prefix) {
     WriteInstallerLog("*** Installer could not be started, error " +
                       std::to_string(GetLastError()));
   }
+  const VXWINScopedHandle installer(info.hProcess);
   WriteInstallerLog("Installation process started, waiting for completion");
-  if (info.hProcess != nullptr) {
-    WaitForSingleObject(info.hProcess, INFINITE);
+  if (installer.IsValid()) {
+    WaitForSingleObject(installer.Get(), INFINITE);
     DWORD exitCode = 0;
-    if (GetExitCodeProcess(info.hProcess, &exitCode)) {
+    if (GetExitCodeProcess(installer.Get(), &exitCode)) {
       WriteInstallerLog("Installer exit code: " + std::to_string(exitCode));
     }
-    CloseHandle(info.hProcess);
   }
   WriteInstallerLog("Installation complete");
 }
