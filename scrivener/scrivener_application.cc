@@ -8,6 +8,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/text_utilities.h"
 #include "platform/win_file_identity.h"
+#include "platform/win_scoped_handle.h"
 #include "platform/xml_error.h"
 #include "scrivener/lock_file.h"
 
@@ -81,12 +82,9 @@ bool RunScrivenerAction(const std::string& action, bool wait, const std::string&
                       &startup, &process)) {
     return false;
   }
-  bool result = true;
-  if (wait) {
-    const DWORD waited = WaitForSingleObject(process.hProcess, kCloseWaitMs);
-    result = waited != WAIT_TIMEOUT && waited != WAIT_FAILED;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return result;
+  const VXWINScopedHandle thread(process.hThread);
+  const VXWINScopedHandle started(process.hProcess);
+  if (!wait) return true;
+  const DWORD waited = WaitForSingleObject(started.Get(), kCloseWaitMs);
+  return waited != WAIT_TIMEOUT && waited != WAIT_FAILED;
 }

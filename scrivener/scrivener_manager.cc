@@ -51,16 +51,11 @@ ScrivenerManager::ScrivenerManager(const std::string& projectPath)
   FindScrivenerExecutable();
   const std::string projectFile = FindScrivenerProjectFile(_projectPath);
   _projectFolder = projectFile.empty() ? std::string() : FolderOf(projectFile);
-  _stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (_stopEvent == nullptr) {
+  _stopEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!_stopEvent.IsValid()) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateEventW");
   }
-  try {
-    _watcherThread = std::thread(&ScrivenerManager::WatchProjectFolder, this);
-  } catch (...) {
-    CloseHandle(_stopEvent);
-    throw;
-  }
+  _watcherThread = std::thread(&ScrivenerManager::WatchProjectFolder, this);
 }
 
 ScrivenerManager::~ScrivenerManager() {
@@ -68,9 +63,8 @@ ScrivenerManager::~ScrivenerManager() {
     std::lock_guard<std::mutex> lock(_watcherMutex);
     _stopWatcher = true;
   }
-  SetEvent(_stopEvent);
+  SetEvent(_stopEvent.Get());
   _watcherThread.join();
-  CloseHandle(_stopEvent);
 }
 
 std::string ScrivenerManager::GetProjectPath() { return _projectPath; }
@@ -187,9 +181,10 @@ bool ScrivenerManager::FindScrivenerExecutable() {
 
 void ScrivenerManager::WatchProjectFolder() {
   if (_projectFolder.empty()) return;
-  const HANDLE change = FindFirstChangeNotificationW(Utf8ToWide(_projectFolder).c_str(), FALSE, kWatchedChanges);
-  if (change == nullptr || change == INVALID_HANDLE_VALUE) return;
-  const HANDLE handles[] = {_stopEvent, change};
+  const VXWINScopedChangeNotification change(
+      FindFirstChangeNotificationW(Utf8ToWide(_projectFolder).c_str(), FALSE, kWatchedChanges));
+  if (!change.IsValid()) return;
+  const HANDLE handles[] = {_stopEvent.Get(), change.Get()};
   bool debouncing = false;
   while (true) {
     const DWORD result = WaitForMultipleObjects(2, handles, FALSE, debouncing ? kDebounceMs : kIdleWaitMs);
@@ -207,9 +202,8 @@ void ScrivenerManager::WatchProjectFolder() {
         debouncing = false;
       }
     }
-    if (!FindNextChangeNotification(change)) break;
+    if (!FindNextChangeNotification(change.Get())) break;
   }
-  FindCloseChangeNotification(change);
 }
 
 void ScrivenerManager::Log(const std::string& text) { WriteSyncLog(text); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/win_scoped_handle.h"
 #include "scrivener/scrivener_manager_interface.h"
 
 namespace vexatimeline {
@@ -70,7 +71,7 @@ class ScrivenerManager : public ScrivenerManagerInterface {
   std::string _lastReadHash;
   bool _stopWatcher = false;
   // Set by the destructor so that the watcher's wait ends at once.
-  HANDLE _stopEvent = nullptr;
+  VXWINScopedHandle _stopEvent;
   std::thread _watcherThread;
   std::mutex _watcherMutex;
 };

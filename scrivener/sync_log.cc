@@ -9,6 +9,7 @@
 #include "platform/date_time.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/win_scoped_handle.h"
 
 std::string SyncLogTimestamp() {
   const std::int64_t now = _time64(nullptr);
@@ -26,13 +27,12 @@ void WriteSyncLog(const std::string& text) {
   if (!path.empty()) {
     // FILE_APPEND_DATA puts each line at the end as the file then is, so the
     // watcher's lines and the UI thread's never overwrite each other.
-    const HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), FILE_APPEND_DATA,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
+    const VXWINScopedHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_APPEND_DATA,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.IsValid()) {
       DWORD written = 0;
-      WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-      CloseHandle(file);
+      WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     }
   }
   std::cout << line << std::flush;
