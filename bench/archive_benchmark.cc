@@ -25,6 +25,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/document_layout.h"
 #include "storage/indexed_archive.h"
 #include "storage/indexed_archive_compression.h"
@@ -151,35 +152,27 @@ void WriteSourceArchive(const std::string& path, const IndexedArchiveData& compr
   WriteDirectory(out, std::vector<IndexedArchiveBlockEntry>{attachments, timeline});
 }
 
-// Handles closed on every path out of the bare loops.
-struct Handle {
-  explicit Handle(HANDLE h) : h(h) {}
-  ~Handle() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-  HANDLE h;
-};
-
 // The honest floor for the archive's own copying: a ReadFile/WriteFile loop
 // through one buffer of the archive's copy chunk, allocated per run as the
 // archive allocates its own. With `to` empty the bytes are only read.
 bool BareCopy(const std::string& from, const std::string& to) {
   std::unique_ptr<char[]> buffer(new char[kIndexedArchiveCopyChunk]);
-  Handle in(CreateFileW(Utf8ToWide(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  Handle out(to.empty() ? INVALID_HANDLE_VALUE
-                        : CreateFileW(Utf8ToWide(to).c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (in.h == INVALID_HANDLE_VALUE || (!to.empty() && out.h == INVALID_HANDLE_VALUE)) return false;
+  const VXWINScopedHandle in(CreateFileW(Utf8ToWide(from).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  const VXWINScopedHandle out(to.empty() ? INVALID_HANDLE_VALUE
+                                         : CreateFileW(Utf8ToWide(to).c_str(), GENERIC_WRITE, 0,
+                                                       nullptr, CREATE_ALWAYS,
+                                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!in.IsValid() || (!to.empty() && !out.IsValid())) return false;
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(in.h, buffer.get(), static_cast<DWORD>(kIndexedArchiveCopyChunk), &got,
+    if (!::ReadFile(in.Get(), buffer.get(), static_cast<DWORD>(kIndexedArchiveCopyChunk), &got,
                     nullptr)) {
       return false;
     }
     if (got == 0) return true;
     DWORD put = 0;
-    if (!to.empty() && (!WriteFile(out.h, buffer.get(), got, &put, nullptr) || put != got)) {
+    if (!to.empty() && (!WriteFile(out.Get(), buffer.get(), got, &put, nullptr) || put != got)) {
       return false;
     }
   }
