@@ -11,9 +11,8 @@
 namespace client {
 
 BytesWriteHandler::BytesWriteHandler(size_t grow)
-    : grow_(grow), data_(malloc(grow)), data_size_(static_cast<int64_t>(grow)) {
+    : grow_(grow), data_(malloc(grow)), data_size_(data_ ? static_cast<int64_t>(grow) : 0) {
   DCHECK_GT(grow, 0u);
-  CHECK(data_);
 }
 
 BytesWriteHandler::~BytesWriteHandler() { free(data_); }

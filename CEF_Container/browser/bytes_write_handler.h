@@ -17,6 +17,8 @@ namespace client {
 class BytesWriteHandler : public CefWriteHandler {
  public:
   // `grow` (> 0) is the first buffer size and the step by which it grows.
+  // When memory cannot hold that first buffer the handler starts without
+  // one (GetBytes() null, data size 0), and writes fail as below.
   explicit BytesWriteHandler(size_t grow);
   ~BytesWriteHandler() override;
 

@@ -72,5 +72,14 @@ TEST(BytesWriteHandlerTest, OverflowingOrImpossibleWritesWriteNothing) {
   EXPECT_EQ(Written(handler.get()), "abc");
 }
 
+TEST(BytesWriteHandlerTest, AFirstBufferBeyondMemoryLeavesTheHandlerEmpty) {
+  CefRefPtr<BytesWriteHandler> handler =
+      new BytesWriteHandler(std::numeric_limits<size_t>::max() / 2);
+  EXPECT_EQ(handler->GetBytes(), nullptr);
+  EXPECT_EQ(handler->Write("ab", 1, 2), 0u);
+  EXPECT_EQ(handler->GetWrittenSize(), 0);
+  EXPECT_EQ(handler->Seek(1, SEEK_SET), -1);
+}
+
 }  // namespace
 }  // namespace client

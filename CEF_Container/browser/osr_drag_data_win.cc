@@ -13,6 +13,7 @@
 #include "CEF_Container/browser/clipboard_html.h"
 #include "CEF_Container/browser/osr_clipboard_formats_win.h"
 #include "CEF_Container/browser/osr_data_object_win.h"
+#include "include/base/cef_logging.h"
 #include "platform/device_names.h"
 
 namespace client {
@@ -73,6 +74,12 @@ void AddFileToDrag(CefRefPtr<CefDragData> drag_data, size_t size, DataObjectEntr
   if (name.empty()) return;
   CefRefPtr<BytesWriteHandler> handler = new BytesWriteHandler(size);
   drag_data->GetFileContents(CefStreamWriter::CreateForHandler(handler.get()));
+  if (handler->GetWrittenSize() != static_cast<int64_t>(size)) {
+    // Memory could not hold the contents: a drop would make a cut file.
+    LOG(ERROR) << "A dragged file of " << size
+               << " bytes is left out of the drag: its contents do not fit in memory.";
+    return;
+  }
 
   FILEGROUPDESCRIPTORW descriptor = {};
   descriptor.cItems = 1;

@@ -28,7 +28,8 @@ std::wstring SafeDraggedFileName(const std::wstring& name);
 // A new data object (one reference) with an entry for each kind of data
 // `drag_data` holds, in this order: text as CF_UNICODETEXT; a link with a
 // URL as "text/x-moz-url"; markup as "HTML Format"; a file to drag out as
-// "FileGroupDescriptorW" and "FileContents". Always true.
+// "FileGroupDescriptorW" and "FileContents", left out (and logged) when
+// memory cannot hold the file's contents. Always true.
 bool ExportDragData(CefRefPtr<CefDragData> drag_data, IDataObject** data_object);
 
 // New drag data from what `data_object` offers as CF_UNICODETEXT, CF_TEXT

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "CEF_Container/browser/osr_data_object_win.h"
 #include "CEF_Container/browser/osr_drag_enum_format_etc_win.h"
 #include "standins/cef/testing/drag_data_test_hooks.h"
+#include "standins/cef/testing/windowless_test_hooks.h"
 
 namespace client {
 namespace {
@@ -159,6 +161,65 @@ TEST(ExportDragDataTest, FileDraggedOutWithItsContents) {
   EXPECT_STREQ(descriptor->fgd[0].cFileName, L"notes \u00C4.txt");
   EXPECT_EQ(Bytes(object, cf_file_contents), contents);
   object->Release();
+}
+
+// A page's drag whose file to drag out is larger than memory can hold;
+// everything else is `data`'s.
+class OversizedFileDragData : public CefDragData {
+ public:
+  static const size_t kSize = std::numeric_limits<size_t>::max() / 2;
+
+  explicit OversizedFileDragData(CefRefPtr<CefDragData> data) : data_(data) {}
+
+  CefString GetFileName() override { return "huge.bin"; }
+  size_t GetFileContents(CefRefPtr<CefStreamWriter> writer) override {
+    if (!writer) return kSize;
+    return writer->Write("head", 1, 4);
+  }
+  bool IsFile() override { return true; }
+
+  CefRefPtr<CefDragData> Clone() override { return data_->Clone(); }
+  bool IsReadOnly() override { return data_->IsReadOnly(); }
+  bool IsLink() override { return false; }
+  bool IsFragment() override { return false; }
+  CefString GetLinkURL() override { return data_->GetLinkURL(); }
+  CefString GetLinkTitle() override { return data_->GetLinkTitle(); }
+  CefString GetLinkMetadata() override { return data_->GetLinkMetadata(); }
+  CefString GetFragmentText() override { return data_->GetFragmentText(); }
+  CefString GetFragmentHtml() override { return data_->GetFragmentHtml(); }
+  CefString GetFragmentBaseURL() override { return data_->GetFragmentBaseURL(); }
+  bool GetFileNames(std::vector<CefString>& names) override { return data_->GetFileNames(names); }
+  void SetLinkURL(const CefString& url) override { data_->SetLinkURL(url); }
+  void SetLinkTitle(const CefString& title) override { data_->SetLinkTitle(title); }
+  void SetLinkMetadata(const CefString& data) override { data_->SetLinkMetadata(data); }
+  void SetFragmentText(const CefString& text) override { data_->SetFragmentText(text); }
+  void SetFragmentHtml(const CefString& html) override { data_->SetFragmentHtml(html); }
+  void SetFragmentBaseURL(const CefString& url) override { data_->SetFragmentBaseURL(url); }
+  void ResetFileContents() override { data_->ResetFileContents(); }
+  void AddFile(const CefString& path, const CefString& name) override { data_->AddFile(path, name); }
+  CefRefPtr<CefImage> GetImage() override { return data_->GetImage(); }
+  CefPoint GetImageHotspot() override { return data_->GetImageHotspot(); }
+  bool HasImage() override { return data_->HasImage(); }
+
+ private:
+  CefRefPtr<CefDragData> data_;
+  IMPLEMENT_REFCOUNTING(OversizedFileDragData);
+};
+
+TEST(ExportDragDataTest, AFileBeyondMemoryIsLeftOutAndTheRestIsDragged) {
+  CefRefPtr<CefDragData> page_data = CefDragData::Create();
+  page_data->SetFragmentText("kept");
+  cefstandin::StartCapturingLogLines();
+  IDataObject* object = nullptr;
+  const bool exported = ExportDragData(new OversizedFileDragData(page_data), &object);
+  const std::vector<std::string> lines = cefstandin::TakeCapturedLogLines();
+  cefstandin::StopCapturingLogLines();
+  ASSERT_TRUE(exported);
+  EXPECT_EQ(ListedFormats(object), (std::vector<UINT>{CF_UNICODETEXT}));
+  EXPECT_EQ(Bytes(object, CF_UNICODETEXT), Utf16Bytes(L"kept"));
+  object->Release();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("left out of the drag"), std::string::npos) << lines[0];
 }
 
 TEST(ExportDragDataTest, DraggedOutNamesStayInTheDropFolder) {
