@@ -63,8 +63,13 @@ OsrWindowWin::OsrWindowWin(Delegate* delegate, const OsrRenderSettings& settings
 
 OsrWindowWin::~OsrWindowWin() {
   CEF_REQUIRE_UI_THREAD();
-  // Normally gone with the browser; a window left behind must not point here.
-  if (hwnd_) Destroy();
+  // Normally gone with the browser. A window left behind is destroyed
+  // without this object: its procedure would take a reference to an object
+  // already being deleted and delete it again.
+  if (hwnd_) {
+    SetWindowUserData(hwnd_, nullptr);
+    Destroy();
+  }
 }
 
 void OsrWindowWin::CreateBrowser(HWND parent_hwnd, const RECT& rect,

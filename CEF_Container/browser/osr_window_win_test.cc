@@ -571,6 +571,74 @@ TEST_F(OsrWindowTest, ARefusedPageDragEndsWithNoOperation) {
   EXPECT_EQ(calls.back(), "DragSourceSystemDragEnded");
 }
 
+// The owner of a window made without one.
+class NativeWindowRecorder : public OsrWindowWin::Delegate {
+ public:
+  void OnOsrNativeWindowCreated(HWND hwnd) override { created = hwnd; }
+  HWND created = nullptr;
+};
+
+// A client other than the window's handler: its browser never reaches the
+// window, as when the owner lets the window go before the browser comes.
+class StrayBrowserClient : public CefClient, public CefLifeSpanHandler {
+ public:
+  CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+  void OnAfterCreated(CefRefPtr<CefBrowser> created) override { browser = created; }
+  void OnBeforeClose(CefRefPtr<CefBrowser> /*browser*/) override { closed = true; }
+
+  CefRefPtr<CefBrowser> browser;
+  bool closed = false;
+
+ private:
+  IMPLEMENT_REFCOUNTING(StrayBrowserClient);
+};
+
+// The messages sent to one window, and how many of them found an object in
+// the window's user data, which is where the window procedure looks.
+struct SentMessages {
+  HWND window = nullptr;
+  int sent = 0;
+  int with_object = 0;
+};
+SentMessages g_sent_messages;
+
+LRESULT CALLBACK RecordSentMessage(int code, WPARAM wparam, LPARAM lparam) {
+  const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION && message->hwnd == g_sent_messages.window) {
+    ++g_sent_messages.sent;
+    if (GetWindowLongPtrW(message->hwnd, GWLP_USERDATA) != 0) ++g_sent_messages.with_object;
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST_F(OsrWindowTest, TheLastReferenceGoingWhileTheWindowExistsDestroysItUnseenByTheObject) {
+  NativeWindowRecorder owner;
+  CefRefPtr<StrayBrowserClient> client = new StrayBrowserClient();
+  scoped_refptr<OsrWindowWin> window(new OsrWindowWin(&owner, TestSettings()));
+  window->CreateBrowser(parent_->hwnd(), RECT{0, 0, kWidth, kHeight}, client.get(),
+                        CefBrowserSettings(), nullptr, nullptr, "");
+  const HWND hwnd = owner.created;
+  ASSERT_TRUE(IsWindow(hwnd));
+
+  // The object being deleted must not be handed the messages of its
+  // window's destruction: the procedure would count it alive again.
+  g_sent_messages = SentMessages{hwnd};
+  const HHOOK hook =
+      SetWindowsHookExW(WH_CALLWNDPROC, RecordSentMessage, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  window = nullptr;
+  UnhookWindowsHookEx(hook);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_GT(g_sent_messages.sent, 0);
+  EXPECT_EQ(0, g_sent_messages.with_object);
+
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return client->browser != nullptr; }))
+      << "the stray browser was never created";
+  client->browser->GetHost()->CloseBrowser(true);
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return client->closed; }))
+      << "the stray browser never closed";
+}
+
 TEST(OsrTouchTest, TouchRecordsBecomeTouchEventsInLogicalUnits) {
   struct Case {
     DWORD flags;
