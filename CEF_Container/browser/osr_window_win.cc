@@ -393,21 +393,24 @@ bool OsrWindowWin::StartDragging(CefRefPtr<CefBrowser> browser,
   CEF_REQUIRE_UI_THREAD();
   if (!drop_target_) return false;
 
+  // Tasks run inside the modal loop: a close there destroys the window,
+  // drops the browser and may drop the owner's reference to this object.
+  scoped_refptr<OsrWindowWin> self(this);
+
   // The modal OLE drag; drags over this window meanwhile answer what the
   // browser says of them, not what an earlier drag left.
   current_drag_op_ = DRAG_OPERATION_NONE;
   const CefBrowserHost::DragOperationsMask result =
       drop_target_->StartDragging(browser, drag_data, allowed_ops);
   current_drag_op_ = DRAG_OPERATION_NONE;
+  if (!hwnd_ || !browser_) return true;
 
   POINT pt = {};
   GetCursorPos(&pt);
   ScreenToClient(hwnd_, &pt);
-  if (browser_) {
-    browser_->GetHost()->DragSourceEndedAt(DeviceToLogical(pt.x, device_scale_factor_),
-                                           DeviceToLogical(pt.y, device_scale_factor_), result);
-    browser_->GetHost()->DragSourceSystemDragEnded();
-  }
+  browser_->GetHost()->DragSourceEndedAt(DeviceToLogical(pt.x, device_scale_factor_),
+                                         DeviceToLogical(pt.y, device_scale_factor_), result);
+  browser_->GetHost()->DragSourceSystemDragEnded();
   return true;
 }
 

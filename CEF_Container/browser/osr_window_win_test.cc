@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +38,10 @@ const char kPage[] = "data:text/html,<title>Off-screen page</title>";
 class RecordingBrowserWindowDelegate : public BrowserWindow::Delegate {
  public:
   void OnBrowserCreated(CefRefPtr<CefBrowser> browser) override { created.push_back(browser); }
-  void OnBrowserWindowDestroyed() override { ++destroyed; }
+  void OnBrowserWindowDestroyed() override {
+    ++destroyed;
+    if (on_destroyed) on_destroyed();
+  }
   void OnSetAddress(const std::string& /*url*/) override {}
   void OnSetTitle(const std::string& title) override { titles.push_back(title); }
   void OnSetFullscreen(bool /*fullscreen*/) override {}
@@ -48,6 +52,7 @@ class RecordingBrowserWindowDelegate : public BrowserWindow::Delegate {
   std::vector<CefRefPtr<CefBrowser>> created;
   std::vector<std::string> titles;
   int destroyed = 0;
+  std::function<void()> on_destroyed;
 };
 
 // A host call line without its " modifiers=N" part: the modifiers carry
@@ -569,6 +574,61 @@ TEST_F(OsrWindowTest, ARefusedPageDragEndsWithNoOperation) {
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[calls.size() - 2], "DragSourceEndedAt 20,30 op=0");
   EXPECT_EQ(calls.back(), "DragSourceSystemDragEnded");
+}
+
+// Closes the browser from a task, so that the close runs wherever the UI
+// thread next takes its tasks.
+void CloseBrowserNow(CefRefPtr<CefBrowser> browser) { browser->GetHost()->CloseBrowser(true); }
+
+TEST_F(OsrWindowTest, ABrowserClosedDuringItsPageDragLeavesTheWindowObjectToTheDragsEnd) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  ASSERT_TRUE(Open());
+  // The window object's accessibility tree goes with the object: an object
+  // a screen reader holds answers only while the window object lives.
+  ASSERT_TRUE(cefstandin::SimulateAccessibilityTreeChange(browser_, R"({"ax_tree_id": 1,
+      "updates": [{"has_tree_data": true, "tree_data": {},
+                   "nodes": [{"id": 1, "role": "webView", "attributes": {"name": "Zeitleiste"}}],
+                   "root_id": 1}]})"));
+  IAccessible* accessible = nullptr;
+  ASSERT_EQ(S_OK, ObjectFromLresult(SendMessageW(hwnd_, WM_GETOBJECT, 0,
+                                                 static_cast<LPARAM>(OBJID_CLIENT)),
+                                    IID_IAccessible, 0, reinterpret_cast<void**>(&accessible)));
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  auto answers = [&] {
+    BSTR name = nullptr;
+    const HRESULT result = accessible->get_accName(self, &name);
+    SysFreeString(name);
+    return result == S_OK;
+  };
+
+  bool dragging = false;
+  bool closed_while_dragging = false;
+  bool answered_at_close = false;
+  delegate_.on_destroyed = [&] {
+    closed_while_dragging = dragging;
+    answered_at_close = answers();
+  };
+  // Queued tasks run inside the drag's modal loop before it first looks at
+  // the mouse; no button is held, so it then drops where it started.
+  CefPostTask(TID_UI, CefCreateClosureTask(base::Bind(&CloseBrowserNow, browser_)));
+  cefstandin::TakeWindowlessHostCalls(browser_);
+  dragging = true;
+  EXPECT_TRUE(cefstandin::SimulatePageDrag(browser_, CefDragData::Create(), DRAG_OPERATION_COPY,
+                                           20, 30));
+  dragging = false;
+  ASSERT_TRUE(closed_while_dragging) << "the close did not end inside the drag";
+  EXPECT_TRUE(answered_at_close);
+  // The drag over, the object went, and the closed browser heard nothing of
+  // the drag's end.
+  EXPECT_FALSE(answers());
+  for (const std::string& call : cefstandin::TakeWindowlessHostCalls(browser_))
+    EXPECT_NE(0u, call.find("DragSource")) << call;
+  EXPECT_FALSE(IsWindow(hwnd_));
+  delegate_.on_destroyed = nullptr;
+  accessible->Release();
+  CoUninitialize();
 }
 
 // The owner of a window made without one.
