@@ -84,12 +84,21 @@ class OsrWindowTest : public ::testing::Test {
 
   // Makes the window and its browser at kPage; false when it never came.
   bool Open(const OsrRenderSettings& settings = TestSettings()) {
+    StartOpening(settings);
+    return WaitForBrowser();
+  }
+
+  // Makes the window; its browser comes once the UI thread runs tasks.
+  void StartOpening(const OsrRenderSettings& settings = TestSettings()) {
     window_.reset(new BrowserWindowOsrWin(&delegate_, kPage, settings));
     window_->CreateBrowser(parent_->hwnd(), CefRect(0, 0, kWidth, kHeight), CefBrowserSettings(),
                            nullptr, nullptr);
+    hwnd_ = window_->GetWindowHandle();
+  }
+
+  bool WaitForBrowser() {
     if (!cefstandin::RunUntil([&] { return !delegate_.titles.empty(); })) return false;
     browser_ = delegate_.created.at(0);
-    hwnd_ = window_->GetWindowHandle();
     return hwnd_ != nullptr;
   }
 
@@ -316,6 +325,53 @@ TEST_F(OsrWindowTest, KeyMessagesBecomeKeyEvents) {
     expected.push_back(c.expected);
   }
   EXPECT_EQ(expected, CallsOfPosted("SendKeyEvent"));
+}
+
+TEST_F(OsrWindowTest, EraseTouchMouseLeaveAndPaintMessages) {
+  StartOpening();
+  ASSERT_TRUE(hwnd_);
+  const HDC dc = GetDC(hwnd_);
+  // Until a browser draws, the class brush erases the background.
+  EXPECT_NE(0, SendMessageW(hwnd_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+
+  ASSERT_TRUE(WaitForBrowser());
+  window_->SetDeviceScaleFactor(2.0f);
+  POINT pointer = {150, 100};
+  ClientToScreen(hwnd_, &pointer);
+  ASSERT_TRUE(SetCursorPos(pointer.x, pointer.y));
+  CallsOfPosted("");
+  struct Row {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    bool handled;  // false: the default procedure's answer is returned
+    bool validates;
+    std::vector<std::string> calls;
+  } rows[] = {
+      // The browser's frames cover the window.
+      {WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0, true, false, {}},
+      // More points than the handler reads at once.
+      {WM_TOUCH, 17, 0x1234, false, false, {}},
+      // The pointer's position, as the message carries none.
+      {WM_MOUSELEAVE, 0, 0, false, false, {"SendMouseMoveEvent 75,50 leave=1"}},
+      // The renderer draws; the browser is asked for a frame.
+      {WM_PAINT, 0, 0, true, true, {"Invalidate PET_VIEW"}},
+  };
+  for (const Row& row : rows) {
+    // Nothing below reads messages, so every call comes from this one.
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    cefstandin::TakeWindowlessHostCalls(browser_);
+    const LRESULT result = SendMessageW(hwnd_, row.message, row.wparam, row.lparam);
+    std::vector<std::string> calls;
+    for (const std::string& call : cefstandin::TakeWindowlessHostCalls(browser_))
+      calls.push_back(WithoutModifiers(call));
+    EXPECT_EQ(row.calls, calls) << row.message;
+    EXPECT_EQ(row.handled ? 0 : DefWindowProcW(hwnd_, row.message, row.wparam, row.lparam),
+              result)
+        << row.message;
+    EXPECT_EQ(row.validates, !GetUpdateRect(hwnd_, nullptr, FALSE)) << row.message;
+  }
+  ReleaseDC(hwnd_, dc);
 }
 
 TEST_F(OsrWindowTest, ShowAndHideTellTheBrowserOnlyOfChangesButAlwaysOfFocus) {
