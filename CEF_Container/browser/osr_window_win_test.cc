@@ -814,10 +814,12 @@ TEST(OsrRootWindowTest, AMainWindowWithTheOffScreenFlagShowsItsPageAndGoesOnce) 
   config.bounds = CefRect(40, 40, 600, 400);
   config.with_osr = true;
   scoped_refptr<RootWindow> window = manager->CreateRootWindow(config);
+  // A frame may come before the page's title.
   ASSERT_TRUE(cefstandin::RunUntil([&] {
     CefRefPtr<CefBrowser> browser = window->GetBrowser();
-    return browser && !cefstandin::GetPaintedLines(browser).empty();
-  }));
+    return browser && !cefstandin::GetPaintedLines(browser).empty() &&
+           !cefstandin::GetPaintedLines(browser)[0].empty();
+  })) << "the page never painted its title";
   CefRefPtr<CefBrowser> browser = window->GetBrowser();
   EXPECT_TRUE(window->WithWindowlessRendering());
   EXPECT_EQ("Off-screen page", cefstandin::GetPaintedLines(browser)[0]);
