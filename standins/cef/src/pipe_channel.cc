@@ -34,10 +34,11 @@ bool ReadAll(HANDLE handle, char* data, size_t size) {
 }  // namespace
 
 PipeChannel::PipeChannel(HANDLE read, HANDLE write)
-    : read_(read), write_(write) {}
+    : read_(read), write_(write), writer_(&PipeChannel::WriteLoop, this) {}
 
 PipeChannel::~PipeChannel() {
   CloseWrite();
+  writer_.join();
   if (reader_.joinable())
     reader_.join();
   CloseHandle(read_);
@@ -50,22 +51,45 @@ void PipeChannel::Start(CommandCallback on_command, ClosedCallback on_closed) {
 
 bool PipeChannel::Send(const std::string& name, CefRefPtr<CefListValue> args) {
   const std::string body = EncodeCommand(name, args);
-  char header[4];
   const uint32_t size = static_cast<uint32_t>(body.size());
+  std::string framed(4, '\0');
   for (int i = 0; i < 4; ++i)
-    header[i] = static_cast<char>(size >> (8 * i));
-  std::lock_guard<std::mutex> lock(write_mutex_);
-  if (!write_)
+    framed[i] = static_cast<char>(size >> (8 * i));
+  framed += body;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closed_)
     return false;
-  return WriteAll(write_, header, 4) && WriteAll(write_, body.data(), body.size());
+  queue_.push_back(std::move(framed));
+  queued_.notify_one();
+  return true;
 }
 
 void PipeChannel::CloseWrite() {
-  std::lock_guard<std::mutex> lock(write_mutex_);
-  if (write_) {
-    CloseHandle(write_);
-    write_ = nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
+  queued_.notify_one();
+}
+
+void PipeChannel::WriteLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    queued_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+    if (queue_.empty())
+      break;
+    const std::string framed = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    const bool written = WriteAll(write_, framed.data(), framed.size());
+    lock.lock();
+    if (!written) {
+      // The other side has gone: later sends fail at once.
+      closed_ = true;
+      queue_.clear();
+      break;
+    }
   }
+  lock.unlock();
+  CloseHandle(write_);
 }
 
 void PipeChannel::ReadLoop(CommandCallback on_command, ClosedCallback on_closed) {

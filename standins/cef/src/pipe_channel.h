@@ -1,11 +1,15 @@
 // One end of the connection between a browser and a renderer: two
 // anonymous pipes carrying length-prefixed commands (see value_wire.h).
+// Sends never wait for the other side to read: a thread of the channel
+// writes them, in order.
 
 #ifndef STANDINS_CEF_SRC_PIPE_CHANNEL_H_
 #define STANDINS_CEF_SRC_PIPE_CHANNEL_H_
 
 #include <windows.h>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,22 +32,31 @@ class PipeChannel {
 
   // Takes both handles.
   PipeChannel(HANDLE read, HANDLE write);
-  // Closes the writing end and waits for the reader thread, which ends when
-  // the other side closes its writing end.
+  // Closes the writing end and waits for the writer thread to write what
+  // was sent and for the reader thread, which ends when the other side
+  // closes its writing end. A peer that neither reads nor ends holds this
+  // up: the owner of a child process ends it first.
   ~PipeChannel();
 
   void Start(CommandCallback on_command, ClosedCallback on_closed);
-  // Any thread. False once the channel is closed or broken.
+  // Any thread; queues the command and returns without waiting for the
+  // other side. False once the channel is closed or broken.
   bool Send(const std::string& name, CefRefPtr<CefListValue> args);
-  // Closes the writing end: the other side sees the end of the stream.
+  // Later sends fail; the other side sees the end of the stream behind the
+  // commands sent before.
   void CloseWrite();
 
  private:
   void ReadLoop(CommandCallback on_command, ClosedCallback on_closed);
+  void WriteLoop();
 
   HANDLE read_;
-  std::mutex write_mutex_;
-  HANDLE write_;
+  HANDLE write_;  // the writer thread's
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::deque<std::string> queue_;  // framed commands not yet written
+  bool closed_ = false;
+  std::thread writer_;
   std::thread reader_;
 };
 
