@@ -42,6 +42,10 @@ bool NearColor(COLORREF a, COLORREF b) {
 ScreenTestWindow::ScreenTestWindow(int width, int height, COLORREF background)
     : background_(CreateSolidBrush(background)) {
   RegisterClassOnce();
+  // A pointer left over this corner (by an earlier test, or an earlier run)
+  // would send the new window a move of its own when the display gets round
+  // to it: keep it in the opposite corner.
+  SetCursorPos(0, 0);
   const int x = GetSystemMetrics(SM_CXSCREEN) - width - 16;
   const int y = GetSystemMetrics(SM_CYSCREEN) - height - 16;
   hwnd_ = CreateWindowExW(WS_EX_TOPMOST, kClassName, L"Screen test", WS_POPUP, x, y, width,

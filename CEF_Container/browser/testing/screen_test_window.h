@@ -2,8 +2,9 @@
 // Under Wine, frames presented into a child window never reach the screen;
 // a top-level window's do, some hundred milliseconds after they are
 // presented, so tests poll its pixels to a deadline. It stays topmost in the
-// lower right of the screen, filled by GDI with its background colour until
-// something draws over it; it is constructed once that background shows.
+// lower right of the screen (the pointer is moved to the upper left), filled
+// by GDI with its background colour until something draws over it; it is
+// constructed once that background shows.
 // Tests that read the screen hold the CTest resource lock "screen".
 
 #ifndef CEF_CONTAINER_BROWSER_TESTING_SCREEN_TEST_WINDOW_H_
