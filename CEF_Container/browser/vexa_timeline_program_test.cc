@@ -109,11 +109,11 @@ class VexaTimelineProgramTest : public ::testing::Test {
       EXPECT_TRUE(WaitFor([&] {
         box = FindWindowW(L"#32770", kSavePromptTitle);
         return box || !IsWindow(window);
-      }));
+      })) << "the window neither closed nor asked to save";
       if (box) {
         ++prompts;
         PostMessageW(box, WM_COMMAND, answer, 0);
-        EXPECT_TRUE(WaitFor([&] { return !IsWindow(window); }));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(window); })) << "the answered window stayed";
       }
     }
     return prompts;
@@ -139,7 +139,7 @@ TEST_F(VexaTimelineProgramTest, StartsWithTheEditorPageAndEndsWhenItsWindowClose
   }
   EXPECT_TRUE(WaitFor([&] { return TitleOf(window) == "Vexa Timeline"; })) << TitleOf(window);
   CloseAndExpectExit(run, window);
-  EXPECT_NE(std::string::npos, run.Output().find("[sentry] INFO sentry_close"));
+  EXPECT_NE(std::string::npos, run.Output().find("[sentry] INFO sentry_close")) << run.Output();
   EXPECT_EQ(nullptr, FindMainWindow());
   // The closing window decided the next start's placement.
   EXPECT_TRUE(g_fileSystem->Exists(g_fileSystem->UserDataDirectory() + "/windowPlacement.json"));
@@ -191,7 +191,7 @@ TEST_F(VexaTimelineProgramTest, SecondStartHandsItsDocumentToTheFirstAsAnAbsolut
 
   // Without a path the running window is brought back.
   ShowWindow(window, SW_MINIMIZE);
-  ASSERT_TRUE(WaitFor([&] { return IsIconic(window) != FALSE; }));
+  ASSERT_TRUE(WaitFor([&] { return IsIconic(window) != FALSE; })) << "the window was not minimised";
   {
     ProgramRun second(VX_TIMELINE_PROGRAM, "");
     EXPECT_EQ(1, second.ExitCode());
