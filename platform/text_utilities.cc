@@ -15,21 +15,23 @@ char LowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The three URL patterns, compiled once per process (thread-safe static
-// initialisation) and only read afterwards.
-const std::regex& SchemePattern() {
-  static const std::regex pattern(R"((\w+)\://)", std::regex::ECMAScript);
-  return pattern;
-}
+bool IsHostCharacter(char c) { return IsWordCharacter(c) || c == '-'; }
 
-const std::regex& HostPattern() {
-  static const std::regex pattern(R"((\w+)\://([\w_\-]+))", std::regex::ECMAScript);
-  return pattern;
-}
-
-const std::regex& StripPattern() {
-  static const std::regex pattern(R"(\w+\://)", std::regex::ECMAScript);
-  return pattern;
+// The first "://" at or after from that has a word character before it, or
+// npos; *word is where the run of word characters before it begins, but no
+// earlier than from. A search that restarted the word at every position
+// would be quadratic; each run is walked back over once.
+std::size_t FindSchemeSeparator(const std::string& text, std::size_t from, std::size_t* word) {
+  for (std::size_t colon = text.find("://", from); colon != std::string::npos;
+       colon = text.find("://", colon + 1)) {
+    std::size_t begin = colon;
+    while (begin > from && IsWordCharacter(text[begin - 1])) --begin;
+    if (begin < colon) {
+      *word = begin;
+      return colon;
+    }
+  }
+  return std::string::npos;
 }
 
 // atoi's reading of a version part: leading white space skipped, an optional
@@ -127,24 +129,40 @@ std::string JoinPath(const std::string& a, const std::string& b) {
   return result;
 }
 
+bool IsWordCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 std::string UrlScheme(const std::string& url) {
-  std::smatch match;
-  if (!std::regex_search(url, match, SchemePattern())) {
-    return std::string();
-  }
-  return ToLower(match[1].str());
+  std::size_t word = 0;
+  const std::size_t colon = FindSchemeSeparator(url, 0, &word);
+  if (colon == std::string::npos) return std::string();
+  return ToLower(url.substr(word, colon - word));
 }
 
 std::string UrlHost(const std::string& url) {
-  std::smatch match;
-  if (!std::regex_search(url, match, HostPattern())) {
-    return std::string();
+  std::size_t word = 0;
+  for (std::size_t colon = FindSchemeSeparator(url, 0, &word); colon != std::string::npos;
+       colon = FindSchemeSeparator(url, colon + 1, &word)) {
+    const std::size_t begin = colon + 3;
+    std::size_t end = begin;
+    while (end < url.size() && IsHostCharacter(url[end])) ++end;
+    if (end > begin) return ToLower(url.substr(begin, end - begin));
   }
-  return ToLower(match[2].str());
+  return std::string();
 }
 
 std::string StripUrlScheme(const std::string& url) {
-  return std::regex_replace(url, StripPattern(), "");
+  std::string result;
+  std::size_t kept = 0;
+  std::size_t word = 0;
+  for (std::size_t colon = FindSchemeSeparator(url, 0, &word); colon != std::string::npos;
+       colon = FindSchemeSeparator(url, kept, &word)) {
+    result.append(url, kept, word - kept);
+    kept = colon + 3;
+  }
+  result.append(url, kept, std::string::npos);
+  return result;
 }
 
 std::string ToLower(const std::string& text) {

@@ -28,11 +28,16 @@ std::string PathParent(const std::string& path);
 // a + "/" + b, always.
 std::string JoinPath(const std::string& a, const std::string& b);
 
-// URLs.
+// URLs. A scheme here is a word: a run of ASCII letters, digits and "_".
+// They take time linear in the text's length, whatever it holds.
 
-// The scheme before the first "://", lower-cased; empty when there is none.
+// True for an ASCII letter, digit or "_".
+bool IsWordCharacter(char c);
+// The word right before the first "://" that has one before it, lower-cased;
+// empty when there is none.
 std::string UrlScheme(const std::string& url);
-// The host (letters, digits, "_" and "-") after the first "://", lower-cased.
+// The host (letters, digits, "_" and "-") after the first "word://" that is
+// followed by one, lower-cased.
 std::string UrlHost(const std::string& url);
 // Copy with every "word://" removed.
 std::string StripUrlScheme(const std::string& url);
@@ -72,7 +77,9 @@ std::string TrimCharacters(const std::string& text, const std::string& character
 // Other functions.
 
 // True when the ECMAScript pattern matches anywhere in the text; a pattern
-// that does not compile raises std::regex_error.
+// that does not compile raises std::regex_error. Not for text from a page or
+// a document: the matcher recurses per character it repeats over and takes
+// quadratic time on long words.
 bool RegexSearch(const std::string& text, const std::string& pattern);
 // Negative when a is the older version, 0 when equal, positive when newer.
 std::int32_t CompareVersions(const std::string& a, const std::string& b);

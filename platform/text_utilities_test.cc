@@ -1,6 +1,8 @@
 // Text, path and URL tests: the documented examples, table by table.
 #include "platform/text_utilities.h"
 
+#include <windows.h>
+
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -9,6 +11,16 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Under Wine a process whose stack overflows may end with exit code 0, which
+// would read as a pass: it ends with the exception's code instead.
+LONG CALLBACK EndOnStackOverflow(EXCEPTION_POINTERS* exception) {
+  if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+    TerminateProcess(GetCurrentProcess(), EXCEPTION_STACK_OVERFLOW);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+const PVOID kStackOverflowHandler = AddVectoredExceptionHandler(1, EndOnStackOverflow);
 
 struct Case {
   const char* input;
@@ -112,6 +124,55 @@ TEST(TextUtilitiesTest, StripUrlScheme) {
   EXPECT_EQ(StripUrlScheme("local://a/b?u=ftp://c"), "a/b?u=c");
   EXPECT_EQ(StripUrlScheme("no scheme"), "no scheme");
   EXPECT_EQ(StripUrlScheme("relative://QUJD"), "QUJD");
+}
+
+// Words of thousands of characters, as a page or a document may hold: each
+// answer comes at once, without the stack or time a backtracking matcher
+// would spend on them.
+TEST(TextUtilitiesTest, UrlHelpersOnLongWords) {
+  const std::string run(6000, 'a');
+  std::string base64;
+  while (base64.size() < 6633) base64 += "QUJD";
+  std::string words;
+  while (words.size() < 360000) words += std::string(3000, 'w') + " ";
+  struct LongCase {
+    std::string url, scheme, host, stripped;
+  } cases[] = {
+      {run, "", "", run},
+      {run + "://" + run, run, run, run},
+      {"x " + run + "://h", run, "h", "x h"},
+      {"relative://" + base64, "relative", ToLower(base64), base64},
+      {words, "", "", words},
+      {words + "FTP://Host/x", "ftp", "host", words + "Host/x"},
+      {words + "://" + words, "", "", words + "://" + words},
+  };
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(c.url.substr(0, 40));
+    EXPECT_EQ(UrlScheme(c.url), c.scheme);
+    EXPECT_EQ(UrlHost(c.url), c.host);
+    EXPECT_EQ(StripUrlScheme(c.url), c.stripped);
+  }
+}
+
+// Short texts built from the characters that matter give the answers of the
+// patterns "(\w+)://", "(\w+)://([\w_\-]+)" and "\w+://".
+TEST(TextUtilitiesTest, UrlHelpersAnswerAsTheirPatterns) {
+  const std::regex scheme(R"((\w+)\://)");
+  const std::regex host(R"((\w+)\://([\w_\-]+))");
+  const std::regex strip(R"(\w+\://)");
+  const std::string alphabet = "aB_9-:/.\xC3 ";
+  std::srand(7);
+  for (int n = 0; n < 20000; ++n) {
+    std::string url;
+    const int length = std::rand() % 14;
+    for (int i = 0; i < length; ++i) url += alphabet[std::rand() % alphabet.size()];
+    if (std::rand() % 2) url.insert(std::rand() % (url.size() + 1), "://");
+    SCOPED_TRACE(url);
+    std::smatch match;
+    EXPECT_EQ(UrlScheme(url), std::regex_search(url, match, scheme) ? ToLower(match[1].str()) : "");
+    EXPECT_EQ(UrlHost(url), std::regex_search(url, match, host) ? ToLower(match[2].str()) : "");
+    EXPECT_EQ(StripUrlScheme(url), std::regex_replace(url, strip, ""));
+  }
 }
 
 TEST(TextUtilitiesTest, CaseInsensitiveComparisons) {

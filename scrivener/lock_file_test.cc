@@ -49,6 +49,8 @@ TEST(ReadScrivenerAppPathTest, FirstMatchingLine) {
       {"old_app_path=C:/x.exe\n", ""},
       {"app_path=\napp_path=D:/First.exe\napp_path=E:/Second.exe\n", "D:/First.exe"},
       {"note app_path=C:/Apps/Scrivener.exe\n", "C:/Apps/Scrivener.exe"},
+      {"old_app_path=C:/x.exe app_path=D:/y.exe\n", "D:/y.exe"},
+      {std::string(6000, 'a') + " app_path=C:/x.exe\n", "C:/x.exe"},
       {"", ""},
   };
   for (const Case& c : cases) {

@@ -50,8 +50,16 @@ bool IsWebAddress(const std::string& text) {
   return StartsWithIgnoringCase(text, "http://") || StartsWithIgnoringCase(text, "https://");
 }
 
-// A scheme word ("ms-settings" included) followed by "://".
-bool HasOtherScheme(const std::string& text) { return RegexSearch(text, "^[\\w.+-]+://"); }
+// A scheme at the start (letters, digits, "_", "+", "-" and ".", so
+// "ms-settings" and "svn+ssh" too) followed by "://".
+bool HasOtherScheme(const std::string& text) {
+  std::size_t end = 0;
+  while (end < text.size() && (IsWordCharacter(text[end]) || text[end] == '+' ||
+                               text[end] == '-' || text[end] == '.')) {
+    ++end;
+  }
+  return end > 0 && text.compare(end, 3, "://") == 0;
+}
 
 // The path of a file URL, as the shell reads it ("file:///C:/a%20b.txt" is
 // C:\a b.txt, "file://server/share/x" \\server\share\x); "" when it names no

@@ -232,5 +232,30 @@ TEST_F(TimelineControllerLinksTest, OpeningALinkOpensOnlyWhatItShould) {
   EXPECT_EQ("Could not open file", boxes.Boxes()[0].caption);
 }
 
+TEST_F(TimelineControllerLinksTest, LinksOfLongWordsAreAnsweredAtOnce) {
+  const std::string run(6000, 'a');
+  std::string words;
+  while (words.size() < 360000) words += std::string(3000, 'w') + " ";
+  const struct {
+    std::string text;
+    std::string caption;
+  } cases[] = {
+      {run, "Could not open file"},
+      {run + "://x", "Open Link"},
+      {"svn+ssh.x-y://" + run, "Open Link"},
+      {words, "Could not open file"},
+      {words + "x://y", "Could not open file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    ShellOpenRecorder shell;
+    ScriptedMessageBoxes boxes({IDCANCEL});
+    EXPECT_EQ(Texts{}, PostWithKey("OPEN_EXTERNAL_LINK", "path", c.text));
+    EXPECT_TRUE(shell.Opened().empty());
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_EQ(c.caption, boxes.Boxes()[0].caption);
+  }
+}
+
 }  // namespace
 }  // namespace vexatimeline
