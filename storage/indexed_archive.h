@@ -24,7 +24,7 @@ bool WriteEmpty(std::ostream& out, const std::vector<std::string>& blockIdentifi
 
 // True when the stream holds an archive with the magic of its version whose
 // outer directory names every block of DocumentBlockNames (in any order,
-// among any others).
+// among any others, and no block twice).
 bool HasRequiredBlocks(std::istream& in);
 
 // Packs the folder described by its "archive.json" manifest (as

@@ -2,8 +2,10 @@
 //
 // The archive does not own its stream: every operation is given the stream it
 // was opened on, positioned absolutely from the stream's start (the archive's
-// start). Block directories are read anew for every operation. Names are
-// expected to be unique within a directory; lookups take the first match.
+// start). Block directories are read anew for every operation. Block names
+// are unique: an outer directory that names a block twice reads as no blocks
+// at all. File names are expected to be unique within a block; lookups take
+// the first match.
 //
 // Reading trusts nothing in the stream: block and file entries that do not
 // lie whole within it are left out, so a damaged archive reads as the blocks

@@ -9,6 +9,7 @@
 
 #include "fastlz.h"
 #include "gtest/gtest.h"
+#include "storage/indexed_archive.h"
 #include "storage/indexed_archive_for_tests.h"
 
 namespace {
@@ -290,6 +291,37 @@ TEST(IndexedArchiveFileRead, DamagedArchivesGiveWhatCouldBeReadWhole) {
     EXPECT_EQ(archive.ReadFile(in, {"timeline", "timeline3.json"}).size == 17, c.files == 3)
         << c.what;
   }
+}
+
+TEST(IndexedArchiveFileRead, ABlockNamedTwiceMakesTheArchiveInvalid) {
+  const std::string attachments = Block(2, {{"A1", "a.png", "PNG"}});
+  const std::string timeline = Block(2, {{"timeline3.json", "", "{}"}});
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a document's block twice",
+       Archive(2, {{"attachments", attachments}, {"timeline", timeline}, {"attachments", timeline}})},
+      {"63,680 bytes: an unnamed block named 900 times, 600 files", archive_for_tests::OneBlockNamedOften("", 900, 600)},
+      {"73,580 bytes: attachments 900 times, 600 files",
+       archive_for_tests::OneBlockNamedOften("attachments", 900, 600)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto in = Stream(c.bytes);
+    EXPECT_FALSE(IndexedArchive::HasRequiredBlocks(in));
+    IndexedArchiveFile archive(in);
+    EXPECT_TRUE(archive.Blocks().empty());
+    EXPECT_TRUE(archive.ListFiles(in).empty());
+    EXPECT_EQ(archive.ReadFile(in, {"attachments", "A1"}).size, 0u);
+    std::ostringstream out;
+    ASSERT_TRUE(archive.RewriteWithOperations(
+        in, out, {IndexedArchiveOperation::Remove({"attachments", ""})}));
+    EXPECT_EQ(out.str().size(), 40u);
+  }
+  EXPECT_EQ(archive_for_tests::OneBlockNamedOften("", 900, 600).size(), 63680u);
+  EXPECT_EQ(archive_for_tests::OneBlockNamedOften("attachments", 900, 600).size(), 73580u);
 }
 
 }  // namespace

@@ -103,6 +103,21 @@ inline std::string Archive(uint32_t version,
          Trailer(version, directory.size(), static_cast<uint32_t>(blocks.size()));
 }
 
+// One block of `files` files with empty names and no data, and an outer
+// directory that names it `names` times, as a hostile document may.
+inline std::string OneBlockNamedOften(const std::string& name, int names, int files) {
+  const std::string block = Block(2, std::vector<File>(files));
+  std::string directory;
+  for (int i = 0; i < names; ++i) {
+    PutLE(&directory, 0, 8);
+    PutLE(&directory, block.size(), 8);
+    PutLE(&directory, 0, 16);
+    PutLE(&directory, name.size(), 4);
+    directory += name;
+  }
+  return block + directory + Trailer(2, directory.size(), names);
+}
+
 // The file's bytes, or "<missing>" when it cannot be read.
 inline std::string FileContents(const std::string& path) {
   bool ok = false;

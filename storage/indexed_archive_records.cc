@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -198,7 +199,15 @@ bool ReadTrailerEndingAt(std::istream& in, uint64_t end, IndexedArchiveTrailer* 
 std::vector<IndexedArchiveBlockEntry> ReadBlockEntries(std::istream& in, uint64_t begin,
                                                        uint64_t end,
                                                        const IndexedArchiveTrailer& trailer) {
-  return ReadEntries<IndexedArchiveBlockEntry>(in, begin, end, trailer);
+  std::vector<IndexedArchiveBlockEntry> entries =
+      ReadEntries<IndexedArchiveBlockEntry>(in, begin, end, trailer);
+  // Every lookup by name would find the first of them, while a listing would
+  // go through the first one's files once per entry.
+  std::unordered_set<std::string> names;
+  for (const IndexedArchiveBlockEntry& entry : entries) {
+    if (!names.insert(entry.name).second) return {};
+  }
+  return entries;
 }
 
 std::vector<IndexedArchiveFileEntry> ReadFileEntries(std::istream& in, uint64_t begin, uint64_t end,

@@ -26,7 +26,8 @@ bool ReadTrailerEndingAt(std::istream& in, uint64_t end, IndexedArchiveTrailer* 
 // The directory entries of the archive ending at `end` (its trailer already
 // read), relative to an archive that starts at `begin`. Entries that do not
 // lie whole in the directory end the list; entries whose range does not lie
-// within the archive are left out.
+// within the archive are left out. A block name given twice makes the whole
+// directory unusable: no block entries.
 std::vector<IndexedArchiveBlockEntry> ReadBlockEntries(std::istream& in, uint64_t begin,
                                                        uint64_t end,
                                                        const IndexedArchiveTrailer& trailer);

@@ -17,6 +17,7 @@
 #include "storage/backup_manager.h"
 #include "storage/failing_file_system_for_tests.h"
 #include "storage/indexed_archive.h"
+#include "storage/indexed_archive_for_tests.h"
 #include "storage/scratch_folder_for_tests.h"
 
 namespace {
@@ -329,6 +330,16 @@ TEST_F(TimelineDocumentTest, AttachmentsMoveToTheStoreAndBack) {
 
   EXPECT_FALSE(document.KeepOnlyAttachments({"X"}));
   EXPECT_EQ(document.ReadTimelineJson(), "{}");
+}
+
+TEST_F(TimelineDocumentTest, AWorkingCopyNamingItsAttachmentsBlockOftenMovesNothing) {
+  // 73,580 bytes: one block of 600 files, named "attachments" 900 times.
+  const std::string hostile =
+      AddFile("hostile.vexa", archive_for_tests::OneBlockNamedOften("attachments", 900, 600));
+  ASSERT_TRUE(document.CopyFromDocument(hostile));
+  EXPECT_FALSE(document.KeepOnlyAttachments({}));
+  EXPECT_FALSE(document.KeepOnlyAttachments({"A1"}));
+  EXPECT_TRUE(Rows(document.AttachmentStorePath()).empty());
 }
 
 TEST_F(TimelineDocumentTest, EmptyAttachmentMovesAsEmpty) {
