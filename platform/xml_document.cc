@@ -11,12 +11,31 @@ namespace {
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-std::unique_ptr<PLXmlElement> CopyElement(const tinyxml2::XMLElement& source) {
+// The element's text. Between a value and the first child element the
+// writer puts a line feed and the child's indentation (one tab per level
+// below the root); that layout is no part of the value, so a document saved
+// and loaded again keeps its values as they were.
+std::string ElementValue(const tinyxml2::XMLElement& source, std::int32_t depth) {
   const char* text = source.GetText();
-  auto element = std::make_unique<PLXmlElement>(source.Name(), text ? text : "");
+  std::string value = text ? text : "";
+  const tinyxml2::XMLNode* first = source.FirstChild();
+  if (value.empty() || !first->ToText() || first->ToText()->CData() ||
+      !first->NextSibling() || first->NextSibling() != source.FirstChildElement()) {
+    return value;
+  }
+  const std::string layout = "\n" + std::string(static_cast<std::size_t>(depth) + 1, '\t');
+  if (value.size() >= layout.size() &&
+      value.compare(value.size() - layout.size(), layout.size(), layout) == 0) {
+    value.erase(value.size() - layout.size());
+  }
+  return value;
+}
+
+std::unique_ptr<PLXmlElement> CopyElement(const tinyxml2::XMLElement& source, std::int32_t depth) {
+  auto element = std::make_unique<PLXmlElement>(source.Name(), ElementValue(source, depth));
   for (const tinyxml2::XMLElement* child = source.FirstChildElement(); child;
        child = child->NextSiblingElement()) {
-    element->AddChild(CopyElement(*child));
+    element->AddChild(CopyElement(*child, depth + 1));
   }
   for (const tinyxml2::XMLAttribute* attribute = source.FirstAttribute(); attribute;
        attribute = attribute->Next()) {
@@ -63,7 +82,7 @@ std::unique_ptr<PLXmlDocument> PLXmlDocument::Parse(const std::string& text, Xml
     Fail(error, 1, "XML Document could not be parsed correctly");
     return nullptr;
   }
-  return std::make_unique<PLXmlDocument>(CopyElement(*root));
+  return std::make_unique<PLXmlDocument>(CopyElement(*root, 0));
 }
 
 std::string PLXmlDocument::ToString() const {

@@ -42,7 +42,9 @@ class PLXmlDocument {
   // The first top-level element becomes the root; everything else at the top
   // level is dropped. An element's value is the text of its first child node
   // when that is text or CDATA; other text, comments and processing
-  // instructions are dropped.
+  // instructions are dropped. A text that the first child element follows
+  // loses the line feed and indentation that ToString writes there, so what
+  // ToString wrote loads as the same document.
   static std::unique_ptr<PLXmlDocument> Parse(const std::string& text, XmlError& error);
 
   PLXmlElement* Root() const { return _root.get(); }

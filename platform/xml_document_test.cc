@@ -201,6 +201,39 @@ TEST(XmlParseTest, KeepsElementsAttributesAndFirstTextOnly) {
                 "</Binder>\n");
 }
 
+// The values of every element, depth first, so a value that changed shows.
+void CollectValues(const PLXmlElement& element, std::vector<std::string>* values) {
+  values->push_back(element.Name() + "=" + element.Value());
+  for (const auto& child : element.Children()) CollectValues(*child, values);
+}
+
+TEST(XmlParseTest, WhatToStringWroteLoadsAsTheSameDocument) {
+  const std::string values[] = {"text", "a & <b>", "ends in layout\n\t", "ends in a line feed\n",
+                                "\n\tleads with layout", "x\n\t\t"};
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value);
+    PLXmlDocument document(std::make_unique<PLXmlElement>("root", value));
+    PLXmlElement* middle = document.Root()->AddChildWithValue("middle", value);
+    middle->AddChildWithValue("leaf", value);
+    middle->AddChild(std::make_unique<PLXmlElement>("inner", value))->AddChildWithValue("deep", value);
+    document.Root()->AddChildWithValue("last", "");
+    std::vector<std::string> expected;
+    CollectValues(*document.Root(), &expected);
+
+    // Loaded and written again, three times over: nothing grows.
+    std::string text = document.ToString();
+    for (int round = 0; round < 3; ++round) {
+      auto loaded = ParseOk(text);
+      ASSERT_TRUE(loaded);
+      std::vector<std::string> found;
+      CollectValues(*loaded->Root(), &found);
+      EXPECT_EQ(found, expected) << "round " << round;
+      EXPECT_EQ(loaded->ToString(), document.ToString()) << "round " << round;
+      text = loaded->ToString();
+    }
+  }
+}
+
 TEST(XmlParseTest, InvalidBytesAndControlCharactersBecomeReplacementCharacters) {
   auto document = ParseOk("<?xml version=\"1.0\"?><a>x\x0By\xFFz</a>");
   ASSERT_TRUE(document);
