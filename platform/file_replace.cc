@@ -68,10 +68,25 @@ bool WriteAll(HANDLE file, const void* data, std::size_t size) {
   return true;
 }
 
+// Whether another program holds target open without letting it be deleted,
+// which ReplaceFileW needs. Wine's ReplaceFileW leaves an empty "rf*.tmp"
+// of its own beside a target it fails to replace, so it is only called once
+// this says the target is free.
+bool HeldWithoutSharing(const std::wstring& target) {
+  const VXWINScopedHandle probe(CreateFileW(target.c_str(), DELETE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return !probe.IsValid() && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 // One attempt; *error is the failure's code, 0 on success.
 bool TryPutInPlace(const std::wstring& temporary, const std::wstring& target, DWORD* error) {
   *error = 0;
   if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (HeldWithoutSharing(target)) {
+      *error = ERROR_SHARING_VIOLATION;
+      return false;
+    }
     if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                      nullptr, nullptr)) {
       return true;

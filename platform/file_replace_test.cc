@@ -122,9 +122,9 @@ TEST_F(FileReplaceTest, TargetThatCannotBeReplacedKeepsItsContents) {
   CloseHandle(lock);
   EXPECT_FALSE(replaced);
   EXPECT_EQ("old contents", ReadRawFile(target));
-  // Wine's ReplaceFileW leaves a file of its own ("rf*.tmp") behind when it
-  // fails; Windows does not. Ours must be gone either way.
-  for (const std::string& file : Files()) EXPECT_EQ(std::string::npos, file.find("/vx~")) << file;
+  // Nothing is left beside it: neither our temporary file nor one of the
+  // system's own.
+  EXPECT_EQ(std::vector<std::string>{target}, Files());
 }
 
 TEST_F(FileReplaceTest, TargetHeldForAMomentIsReplacedOnceFree) {
@@ -218,7 +218,7 @@ TEST_F(FileReplaceTest, ReplacementThatCannotBePutInPlaceIsRemoved) {
   CloseHandle(lock);
   EXPECT_FALSE(replaced);
   EXPECT_EQ("old contents", ReadRawFile(target));
-  EXPECT_FALSE(g_fileSystem->Exists(temporary));
+  EXPECT_EQ(std::vector<std::string>{target}, Files());
 }
 
 }  // namespace

@@ -258,15 +258,8 @@ TEST(ProjectWriterTest, FailedBackupOrSaveChangesNoProjectFile) {
     reply = Reply(WriteProjectRepresentation(package.PackagePath(), changed, "", "D", ""));
   }
   EXPECT_EQ(reply["error"].asString(), "Could not open file for writing: " + package.BinderFilePath());
-  std::vector<std::string> changedEntries = ChangedEntries(before, TakePackageSnapshot(package.PackagePath()));
-  // Wine's ReplaceFileW leaves its own "rf*.tmp" beside a file it could not
-  // replace; Windows does not.
-  changedEntries.erase(std::remove_if(changedEntries.begin(), changedEntries.end(),
-                                      [](const std::string& path) {
-                                        return std::regex_match(path, std::regex("rf[0-9a-f]+\\.tmp"));
-                                      }),
-                       changedEntries.end());
-  EXPECT_EQ(changedEntries, std::vector<std::string>{kBackup});
+  EXPECT_EQ(ChangedEntries(before, TakePackageSnapshot(package.PackagePath())),
+            std::vector<std::string>{kBackup});
 }
 
 TEST(ProjectWriterTest, BinderFileThatDoesNotReadBackIsPutBack) {
