@@ -168,9 +168,7 @@ int ApplicationMain(HINSTANCE instance, const wchar_t* command_line_text) {
   g_userPreferenceStore->SetServices(PreferenceServices());
   g_userPreferenceStore->Start();
   RecoverUnsavedFilesAtStartup(AskToRecoverUnsavedFiles, OpenRecoveredDocuments);
-  std::string document;
-  if (!TryWideToUtf8(arguments, &document)) document.clear();
-  OpenDocumentInWindow(document, true);
+  OpenDocumentInWindow(CommandLineDocumentPath(arguments), true);
 
   // An update installed at once closes the windows as the user would.
   SetCloseAllWindows([](bool force) {

@@ -29,7 +29,7 @@ HWND WaitForMainWindow() {
 
 }  // namespace
 
-std::string HandOverText(const std::wstring& command_line) {
+std::string CommandLineDocumentPath(const std::wstring& command_line) {
   std::wstring path;
   for (wchar_t c : command_line) {
     if (c != L'"') path += c;
@@ -58,7 +58,7 @@ int HandOffToRunningInstance(const std::wstring& command_line) {
 
   HWND window = WaitForMainWindow();
   if (!window) return 1;
-  const std::string text = HandOverText(command_line);
+  const std::string text = CommandLineDocumentPath(command_line);
   if (text.empty()) {
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
     SetForegroundWindow(window);

@@ -29,10 +29,11 @@ extern const wchar_t kSingleInstanceMutexName[];
 // sent.
 int HandOffToRunningInstance(const std::wstring& command_line);
 
-// The text a second start sends: the command line without double quotes
-// and surrounding blanks, made absolute in this process's working folder.
-// Empty when nothing remains.
-std::string HandOverText(const std::wstring& command_line);
+// The document path a command line names, the same for a first start and
+// for the text a second start hands over: the command line without double
+// quotes and surrounding blanks, made absolute in this process's working
+// folder. Empty when nothing remains.
+std::string CommandLineDocumentPath(const std::wstring& command_line);
 
 }  // namespace vexatimeline
 

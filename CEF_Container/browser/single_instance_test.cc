@@ -62,7 +62,7 @@ std::string CurrentFolder() {
   return WideToUtf8(folder);
 }
 
-TEST(SingleInstanceTest, HandOverTextIsOneAbsolutePathWithoutQuotes) {
+TEST(SingleInstanceTest, CommandLineDocumentPathIsOneAbsolutePathWithoutQuotes) {
   const std::string here = CurrentFolder();
   const std::string base = here.back() == '\\' ? here : here + "\\";
   struct Case {
@@ -78,7 +78,7 @@ TEST(SingleInstanceTest, HandOverTextIsOneAbsolutePathWithoutQuotes) {
       {L"\"C:\\one.vexa\" \"C:\\two.vexa\"", "C:\\one.vexa C:\\two.vexa"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.expected, HandOverText(c.command_line)) << WideToUtf8(c.command_line);
+    EXPECT_EQ(c.expected, CommandLineDocumentPath(c.command_line)) << WideToUtf8(c.command_line);
   }
 }
 
@@ -88,7 +88,7 @@ TEST(SingleInstanceTest, SecondStartHandsItsPathOverOrBringsTheWindowBack) {
   RunningInstanceWindow window;
   ASSERT_EQ(1, HandOffToRunningInstance(L"\"relative\\plan.vexa\""));
   EXPECT_EQ(1, window.copies);
-  const std::string expected = HandOverText(L"relative\\plan.vexa");
+  const std::string expected = CommandLineDocumentPath(L"relative\\plan.vexa");
   EXPECT_EQ(expected.size() + 1, window.size);
   EXPECT_EQ(expected + std::string(1, '\0'), window.bytes);
 

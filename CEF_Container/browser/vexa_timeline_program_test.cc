@@ -200,6 +200,28 @@ TEST_F(VexaTimelineProgramTest, SecondStartHandsItsDocumentToTheFirstAsAnAbsolut
   CloseAndExpectExit(first, window);
 }
 
+TEST_F(VexaTimelineProgramTest, FirstStartTakesItsDocumentByTheAbsolutePathASecondStartWould) {
+  ScratchFolder folder;
+  g_fileSystem->CreateDirectories(folder / "docs");
+  ASSERT_TRUE(WriteTestDocument(folder / "docs/plan.vexa", kDocumentText));
+
+  // Relative to the folder the program starts in, with stray blanks.
+  ProgramRun first(VX_TIMELINE_PROGRAM, "  \"docs\\plan.vexa\" ", folder.Path());
+  HWND window = StartFirst(first);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(WaitFor([&] { return TitleOf(window) == "plan - Vexa Timeline"; }))
+      << TitleOf(window) << first.Output();
+  EXPECT_TRUE(WaitFor([&] { return IsRecentFile(folder / "docs/plan.vexa"); })) << first.Output();
+
+  // The same text from a second start names the document the window shows.
+  {
+    ProgramRun second(VX_TIMELINE_PROGRAM, "docs\\plan.vexa", folder.Path());
+    EXPECT_EQ(1, second.ExitCode());
+  }
+  EXPECT_EQ(1u, MainWindowTitles().size());
+  CloseAndExpectExit(first, window);
+}
+
 TEST_F(VexaTimelineProgramTest, SubProcessesEndWithCefsCodeAndLeaveTheInstanceAlone) {
   ScratchFolder folder;
   const std::string document = folder / "plan.vexa";
