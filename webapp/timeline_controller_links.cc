@@ -5,9 +5,11 @@
 // Links come from documents, which may come from anyone, so what they name is
 // opened with care: web addresses and e-mail go to the shell as they are;
 // files must exist, and one that can run code opens only after the user
-// agreed; any other scheme opens only after the user agreed. Files go to the
-// shell as Windows paths, never as file URLs, so "#", "%" and spaces in
-// their names mean what they say.
+// agreed; any other scheme opens only after the user agreed.
+// A file on another computer or a device is not even looked at before the
+// user agreed: touching a share authenticates the user to its host. Files go
+// to the shell as Windows paths, never as file URLs, so "#", "%" and spaces
+// in their names mean what they say.
 
 #include <windows.h>
 #include <shlwapi.h>
@@ -65,6 +67,11 @@ bool HasOtherScheme(const std::string& text) {
 // C:\a b.txt, "file://server/share/x" \\server\share\x); "" when it names no
 // path.
 std::string FileUrlPath(const std::string& url) {
+  // A host names a share. Not every shell's conversion says so (Wine's
+  // gives a relative path), so that form is read here.
+  const std::string rest = url.substr(std::string("file://").size());
+  if (!rest.empty() && rest[0] != '/' && !StartsWithIgnoringCase(rest, "localhost/"))
+    return "//" + PercentDecode(rest);
   const std::wstring wide = Utf8ToWide(url);
   std::wstring path(wide.size() + MAX_PATH, L'\0');
   DWORD length = static_cast<DWORD>(path.size());
@@ -83,6 +90,13 @@ bool RunsCode(const std::string& path) {
   name.erase(name.find_last_not_of(". ") + 1);
   const size_t dot = name.rfind('.');
   return dot != std::string::npos && kTypes.count(ToLower(name.substr(dot + 1))) > 0;
+}
+
+// A share or device path ("\\server\share", "//server/share", "\\?\UNC\...",
+// "\\.\COM1"): any path that begins with two separators.
+bool IsShareOrDevicePath(const std::string& path) {
+  const auto separator = [](char c) { return c == '/' || c == '\\'; };
+  return path.size() >= 2 && separator(path[0]) && separator(path[1]);
 }
 
 std::string WindowsPath(std::string path) {
@@ -177,6 +191,10 @@ bool TimelineController::HandleOpenExternalLinkMessage(CefRefPtr<CefBrowser>,
   } else {
     path = text;
   }
+  if (IsShareOrDevicePath(path) &&
+      !ShowOkCancel("Open Link", "This link points to another computer or a device:\n\n" +
+                                     WindowsPath(path) + "\n\nDo you want to open it?"))
+    return true;
   if (path.empty() || !g_fileSystem->Exists(path)) {
     ShowAlert("Could not open file", "There is no file at the path specified");
     return true;

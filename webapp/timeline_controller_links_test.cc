@@ -6,6 +6,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
+#include "storage/failing_file_system_for_tests.h"
 #include "storage/timeline_document.h"
 #include "webapp/scripted_file_dialogs_for_tests.h"
 #include "webapp/scripted_message_boxes_for_tests.h"
@@ -255,6 +256,51 @@ TEST_F(TimelineControllerLinksTest, LinksOfLongWordsAreAnsweredAtOnce) {
     ASSERT_EQ(1u, boxes.Boxes().size());
     EXPECT_EQ(c.caption, boxes.Boxes()[0].caption);
   }
+}
+
+TEST_F(TimelineControllerLinksTest, LinksToSharesAndDevicesAskBeforeAnythingTouchesThem) {
+  const std::string share = "\\\\host\\share\\doc.txt";
+  const struct {
+    std::string text;
+    std::string named;  // what the question names
+  } cases[] = {
+      {share, share},
+      {"//host/share/doc.txt", share},
+      {"file://host/share/doc.txt", share},
+      {"FILE://host/share/doc%20one.txt", "\\\\host\\share\\doc one.txt"},
+      {"local://" + share, share},
+      {"\\\\?\\UNC\\host\\share\\doc.txt", "\\\\?\\UNC\\host\\share\\doc.txt"},
+      {"\\\\.\\COM1", "\\\\.\\COM1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    FailingFileSystem files;
+    Texts tested;
+    files.throwOnExists = [&](const std::string& path) {
+      tested.push_back(path);
+      return false;
+    };
+    ShellOpenRecorder shell;
+    ScriptedMessageBoxes boxes({IDCANCEL});
+    EXPECT_EQ(Texts{}, PostWithKey("OPEN_EXTERNAL_LINK", "path", c.text));
+    EXPECT_EQ(Texts{}, shell.Opened());
+    EXPECT_EQ(Texts{}, tested);
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_EQ("Open Link", boxes.Boxes()[0].caption);
+    EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find(c.named)) << boxes.Boxes()[0].text;
+  }
+
+  // Agreed to, the path is tested and opened as any other: here a local
+  // file by its device path.
+  const std::string docs = m_folders.UserDataPath("Docs");
+  WriteRawFile(docs + "/present.txt", "");
+  const std::string device = "\\\\?\\" + WindowsPath(docs + "/present.txt");
+  ShellOpenRecorder shell;
+  ScriptedMessageBoxes boxes({IDOK});
+  PostWithKey("OPEN_EXTERNAL_LINK", "path", device);
+  EXPECT_EQ(Texts{device}, shell.Opened());
+  ASSERT_EQ(1u, boxes.Boxes().size());
+  EXPECT_EQ("Open Link", boxes.Boxes()[0].caption);
 }
 
 }  // namespace
