@@ -4,8 +4,8 @@
 //
 // Links come from documents, which may come from anyone, so what they name is
 // opened with care: web addresses and e-mail go to the shell as they are;
-// files must exist, and one that can run code opens only after the user
-// agreed; any other scheme opens only after the user agreed.
+// files must exist, and one that the shell may run as a program opens only
+// after the user agreed; any other scheme opens only after the user agreed.
 // A file on another computer or a device is not even looked at before the
 // user agreed: touching a share authenticates the user to its host. Files go
 // to the shell as Windows paths, never as file URLs, so "#", "%" and spaces
@@ -80,7 +80,18 @@ std::string FileUrlPath(const std::string& url) {
   return WideToUtf8(path);
 }
 
-// The file types that run code when the shell opens them.
+// Whether a program opens files of this type (".txt"): the shell's "open"
+// has a command for it. Only the registry is read, never the file.
+bool HasOpenCommand(const std::string& extension) {
+  DWORD length = 0;
+  const HRESULT result = AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_COMMAND,
+                                           Utf8ToWide(extension).c_str(), L"open", nullptr, &length);
+  return result == S_OK || result == S_FALSE;
+}
+
+// Whether the shell may run the file as a program when asked to open it:
+// a type that runs code, and also a name without an extension or of a type
+// no program opens, which the shell may try as a program.
 bool RunsCode(const std::string& path) {
   static const std::set<std::string> kTypes = {
       "exe", "com", "bat", "cmd", "scr", "pif", "lnk", "url", "hta", "js",  "jse", "vbs",
@@ -89,7 +100,9 @@ bool RunsCode(const std::string& path) {
   std::string name = PathFileName(path);
   name.erase(name.find_last_not_of(". ") + 1);
   const size_t dot = name.rfind('.');
-  return dot != std::string::npos && kTypes.count(ToLower(name.substr(dot + 1))) > 0;
+  if (dot == std::string::npos) return true;
+  const std::string extension = ToLower(name.substr(dot + 1));
+  return kTypes.count(extension) > 0 || !HasOpenCommand("." + extension);
 }
 
 // A share or device path ("\\server\share", "//server/share", "\\?\UNC\...",

@@ -8,6 +8,7 @@
 #include "platform/raw_files_for_tests.h"
 #include "storage/failing_file_system_for_tests.h"
 #include "storage/timeline_document.h"
+#include "webapp/registered_file_type_for_tests.h"
 #include "webapp/scripted_file_dialogs_for_tests.h"
 #include "webapp/scripted_message_boxes_for_tests.h"
 #include "webapp/shell_open_recorder_for_tests.h"
@@ -51,6 +52,9 @@ class TimelineControllerLinksTest : public TimelineWindowTest {
                 ToSingleQuotedScriptLiteral(value) + "}");
   }
 
+  // The types the tests' files have open without a question.
+  RegisteredFileType text_{L".txt"};
+  RegisteredFileType pictures_{L".png"};
   CefRefPtr<TimelineController> controller_;
   CefRefPtr<CefBrowser> browser_;
 };
@@ -123,6 +127,18 @@ TEST_F(TimelineControllerLinksTest, AnAttachmentIsWrittenOnceAndOpenedEachTime) 
   ASSERT_EQ(2u, boxes.Boxes().size());
   EXPECT_EQ("Open File", boxes.Boxes()[0].caption);
   EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find(shell.Opened()[2]));
+
+  // So does a file the shell may try as a program: no extension, or one
+  // that no program opens.
+  ASSERT_TRUE(document.AddAttachmentFromPath("R2", "tool", sources + "/tool"));
+  ASSERT_TRUE(document.AddAttachmentFromPath("R3", "tool.vxnone", sources + "/tool"));
+  for (const std::string id : {"R2", "R3"}) {
+    ScriptedMessageBoxes refused({IDCANCEL});
+    EXPECT_EQ(Texts{}, PostWithKey("OPEN_ATTACHMENT", "attachmentId", id));
+    EXPECT_EQ(3u, shell.Opened().size()) << id;
+    ASSERT_EQ(1u, refused.Boxes().size()) << id;
+    EXPECT_EQ("Open File", refused.Boxes()[0].caption);
+  }
 }
 
 TEST_F(TimelineControllerLinksTest, PickedLinksAreRelativeWhenThePageStoresThemSo) {
@@ -163,6 +179,8 @@ TEST_F(TimelineControllerLinksTest, OpeningALinkOpensOnlyWhatItShould) {
   WriteRawFile(docs + "/a#1 %20.txt", "");
   WriteRawFile(docs + "/run.exe", "");
   WriteRawFile(docs + "/run.js", "");
+  WriteRawFile(docs + "/tool", "MZ");
+  WriteRawFile(docs + "/data.vxnone", "MZ");
 
   const std::string kAlert = "alert";
   const std::string kFileQuestion = "Open File";
@@ -197,6 +215,13 @@ TEST_F(TimelineControllerLinksTest, OpeningALinkOpensOnlyWhatItShould) {
       {docs + "/run.exe", {IDOK}, {run}, {kFileQuestion}, run},
       // Windows drops trailing dots and spaces, so this is run.exe too.
       {docs + "/run.exe. ", {IDCANCEL}, {}, {kFileQuestion}, run},
+      // The shell may run a file without an extension, or of a type no
+      // program opens, as a program.
+      {docs + "/tool", {IDCANCEL}, {}, {kFileQuestion}, WindowsPath(docs + "/tool")},
+      {"local://" + docs + "/tool", {IDOK}, {WindowsPath(docs + "/tool")}, {kFileQuestion},
+       WindowsPath(docs + "/tool")},
+      {"file:///" + docs + "/data.vxnone", {IDCANCEL}, {}, {kFileQuestion},
+       WindowsPath(docs + "/data.vxnone")},
       {"ms-settings://x", {IDCANCEL}, {}, {kLinkQuestion}, "ms-settings://x"},
       {"ms-settings://x", {IDOK}, {"ms-settings://x"}, {kLinkQuestion}, "ms-settings://x"},
       // Windows paths: nothing in the name is read as part of a URL.
