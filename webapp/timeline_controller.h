@@ -176,11 +176,16 @@ class TimelineController : public client::ClientHandler,
   // page has pushed any text, for a path of another kind, and when writing
   // failed. Shows nothing.
   bool SaveFile(const std::string& path);
+  // False in a read-only window and before the page has pushed any text:
+  // a save then refuses without trying, and without telling the user of a
+  // failure.
+  bool HasTextToSave() const;
   // FILE_SAVE: saves to the document's path, or asks for one when it is
   // untitled. FILE_SAVE_AS: asks for a path (a name without extension gets
   // ".vexa"), which the window keeps only when the save succeeded. A saved
   // document is clean, in the recent files and handed to the backups; a
-  // failed write (not a cancel) tells the user. True when saved.
+  // failed write (not a cancel, nor a window with nothing to save) tells the
+  // user. True when saved.
   bool HandleFileSaveMessage(CefRefPtr<CefBrowser> browser = nullptr,
                              CefRefPtr<CefDictionaryValue> message = nullptr);
   bool HandleFileSaveAsMessage(CefRefPtr<CefBrowser> browser = nullptr,

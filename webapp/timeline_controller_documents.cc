@@ -151,8 +151,10 @@ bool TimelineController::RefuseOpen(const std::string& message) {
   return false;
 }
 
+bool TimelineController::HasTextToSave() const { return !_readOnly && !_documentText.empty(); }
+
 bool TimelineController::SaveFile(const std::string& path) {
-  if (_readOnly || _documentText.empty()) return false;
+  if (!HasTextToSave()) return false;
   if (ExtensionOf(path) != kDocumentExtension) {
     std::cout << "Still being asked to write an old - style file. Should prevent this from happening"
               << std::endl;
@@ -165,7 +167,7 @@ bool TimelineController::HandleFileSaveMessage(CefRefPtr<CefBrowser>,
                                                CefRefPtr<CefDictionaryValue>) {
   if (_documentPath.empty()) return HandleFileSaveAsMessage();
   if (!SaveFile(_documentPath)) {
-    ShowSaveFailure(_documentPath);
+    if (HasTextToSave()) ShowSaveFailure(_documentPath);
     return false;
   }
   FinishSave();
@@ -186,7 +188,7 @@ bool TimelineController::HandleFileSaveAsMessage(CefRefPtr<CefBrowser>,
     _documentPath = previousPath;
     _displayName = previousName;
     UpdateFileName();
-    ShowSaveFailure(path);
+    if (HasTextToSave()) ShowSaveFailure(path);
     return false;
   }
   FinishSave();

@@ -245,6 +245,40 @@ TEST_F(TimelineControllerDocumentsTest, FailedWritesLeaveTheFileAndSaySo) {
   EXPECT_EQ(IndexedArchive::ReadFile(path, {"attachments", "A1"}).size, 9u);
 }
 
+TEST_F(TimelineControllerDocumentsTest, NothingToSaveIsNoWriteFailure) {
+  const std::string chosen = m_folders.UserDataPath("Docs") + "/Plan.vexa";
+  {
+    SCOPED_TRACE("an untitled document before the page pushed any text");
+    Peer().SetUntitledDocument();
+    ScriptedFileDialogs dialogs({chosen});
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(controller_->HandleFileSaveMessage());
+    EXPECT_EQ(Captions(boxes), std::vector<std::string>{});
+    EXPECT_FALSE(g_fileSystem->Exists(chosen));
+  }
+
+  const std::string newer = WriteDocument("Newer.vexa", TimelineText("15"));
+  ASSERT_TRUE(controller_->OpenFile(newer));
+  ASSERT_TRUE(controller_->ReadOnly());
+  bool ok = false;
+  const std::string before = g_fileSystem->ReadTextFile(newer, &ok);
+  {
+    SCOPED_TRACE("a read-only window");
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(controller_->HandleFileSaveMessage());
+    EXPECT_EQ(Captions(boxes), std::vector<std::string>{});
+  }
+  {
+    SCOPED_TRACE("a read-only window saved as another file");
+    ScriptedFileDialogs dialogs({chosen});
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(controller_->HandleFileSaveAsMessage());
+    EXPECT_EQ(Captions(boxes), std::vector<std::string>{});
+    EXPECT_FALSE(g_fileSystem->Exists(chosen));
+  }
+  EXPECT_EQ(before, g_fileSystem->ReadTextFile(newer, &ok));
+}
+
 TEST_F(TimelineControllerDocumentsTest, UntitledTextFileIsSavedAsAVexaDocument) {
   const std::string tsf = m_folders.UserDataPath("Docs") + "/Old.tsf";
   ASSERT_TRUE(g_fileSystem->WriteTextFile(tsf, TimelineText("3")));
