@@ -287,8 +287,8 @@ bool TimelineController::HandleCloseAllMessage(CefRefPtr<CefBrowser>,
 
 bool TimelineController::HandleExitMessage(CefRefPtr<CefBrowser>,
                                            CefRefPtr<CefDictionaryValue>) {
-  if (client::MainContext* context = client::MainContext::Get())
-    context->GetRootWindowManager()->CloseAllWindows(false);
+  if (client::RootWindowManager* manager = client::CurrentRootWindowManager())
+    manager->CloseAllWindows(false);
   return true;
 }
 

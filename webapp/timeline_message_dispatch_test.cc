@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "CEF_Container/browser/root_window.h"
+#include "CEF_Container/browser/testing/shell_test_doubles.h"
+#include "include/cef_process_message.h"
 #include "platform/recent_files_list.h"
 #include "platform/raw_files_for_tests.h"
+#include "webapp/timeline_browser_handler_win.h"
 #include "webapp/timeline_controller.h"
 #include "webapp/timeline_window_for_tests.h"
 #include "webapp/update_services.h"
@@ -216,6 +219,28 @@ TEST_F(TimelineMessageDispatchTest, CloseAllLeavesOneNewWindowAndExitLeavesNone)
   EXPECT_TRUE(cefstandin::RunUntil([&] {
     return m_manager->root_windows().empty() && cefstandin::GetLiveBrowsers().empty();
   }));
+}
+
+// Between the end of the message loop and CEF's shut-down there is no
+// window manager, and a browser may still deliver a message.
+TEST(TimelineMessageDispatchWithoutManagerTest, ExitClosesNothing) {
+  ScratchProgramFolders folders;
+  client::MainMessageLoopStd loop;
+  client::MainContextImpl context(client::CommandLineForTests(""));
+  client::RecordingHandlerDelegate delegate;
+  CefRefPtr<TimelineController> controller = new TimelineBrowserHandlerWin(&delegate, "about:blank");
+  CefRefPtr<CefBrowser> browser = client::CreateTestBrowser(controller, "about:blank", &delegate);
+  ASSERT_TRUE(browser);
+
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("postMessage");
+  CefRefPtr<CefDictionaryValue> exit = CefDictionaryValue::Create();
+  exit->SetString("msg", "nativeBroadcast:FILE_EXIT");
+  message->GetArgumentList()->SetDictionary(0, exit);
+  EXPECT_TRUE(controller->RouteProcessMessage(browser, message));
+  EXPECT_EQ(1u, cefstandin::GetLiveBrowsers().size());
+
+  browser->GetHost()->CloseBrowser(true);
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return cefstandin::GetLiveBrowsers().empty(); }));
 }
 
 TEST_F(TimelineMessageDispatchTest, EditCommandsGoToTheFocusedFrame) {

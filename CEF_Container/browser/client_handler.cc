@@ -53,8 +53,8 @@ bool ClientHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFr
                                   CefRefPtr<CefDictionaryValue>& /*extra_info*/,
                                   bool* /*no_javascript_access*/) {
   CEF_REQUIRE_UI_THREAD();
-  CreatePopupWindow(browser, false, popupFeatures, windowInfo, client, settings);
-  return false;
+  // Without a window to hold it, the popup is cancelled.
+  return !CreatePopupWindow(browser, false, popupFeatures, windowInfo, client, settings);
 }
 
 void ClientHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
@@ -104,8 +104,10 @@ bool ClientHandler::CreatePopupWindow(CefRefPtr<CefBrowser> /*browser*/, bool is
                                       const CefPopupFeatures& popupFeatures,
                                       CefWindowInfo& windowInfo, CefRefPtr<CefClient>& client,
                                       CefBrowserSettings& settings) {
-  MainContext::Get()->GetRootWindowManager()->CreatePopupRootWindow(
-      !is_devtools, is_osr_, popupFeatures, windowInfo, client, settings);
+  RootWindowManager* manager = CurrentRootWindowManager();
+  if (!manager) return false;
+  manager->CreatePopupRootWindow(!is_devtools, is_osr_, popupFeatures, windowInfo, client,
+                                 settings);
   return true;
 }
 
@@ -123,8 +125,9 @@ void ClientHandler::ShowDevTools(CefRefPtr<CefBrowser> browser,
   MainContext::Get()->PopulateBrowserSettings(&settings);
 
   CefRefPtr<CefBrowserHost> host = browser->GetHost();
-  if (!host->HasDevTools())
-    CreatePopupWindow(browser, true, CefPopupFeatures(), windowInfo, client, settings);
+  if (!host->HasDevTools() &&
+      !CreatePopupWindow(browser, true, CefPopupFeatures(), windowInfo, client, settings))
+    return;
   host->ShowDevTools(windowInfo, client, settings, inspect_element_at);
 }
 

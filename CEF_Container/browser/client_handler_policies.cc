@@ -202,11 +202,13 @@ bool ClientHandler::OnOpenURLFromTab(CefRefPtr<CefBrowser> /*browser*/,
       target_disposition != WOD_NEW_FOREGROUND_TAB) {
     return false;
   }
+  RootWindowManager* manager = CurrentRootWindowManager();
+  if (!manager) return true;
   RootWindowConfig config;
   config.with_controls = true;
   config.with_osr = is_osr_;
   config.url = target_url.ToString();
-  MainContext::Get()->GetRootWindowManager()->CreateRootWindow(config);
+  manager->CreateRootWindow(config);
   return true;
 }
 

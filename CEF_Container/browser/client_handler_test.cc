@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "CEF_Container/browser/client_request_context_handler.h"
 #include "CEF_Container/browser/external_protocol.h"
 #include "CEF_Container/browser/generic_browser_handler_win.h"
 #include "CEF_Container/browser/proxy_credentials.h"
@@ -121,6 +122,44 @@ TEST_F(ClientHandlerTest, DeveloperToolsOpenOnceThenTakeFocus) {
 
   auto* popup = static_cast<TestRootWindow*>(environment_.manager().root_windows().begin()->get());
   EXPECT_TRUE(popup->is_popup());
+}
+
+// The window manager goes when the message loop ends, before CEF shuts
+// down; CEF may still call in between. Nothing opens then.
+TEST(ClientHandlerWithoutManagerTest, LateCallsOpenNothing) {
+  ShellTestEnvironment environment{std::unique_ptr<RootWindowManager>()};
+  RecordingHandlerDelegate delegate;
+  CefRefPtr<ClientHandler> handler = new vexatimeline::GenericBrowserHandlerWin(&delegate, false, "");
+  CefRefPtr<CefBrowser> browser = CreateTestBrowser(handler, "about:blank", &delegate);
+  ASSERT_TRUE(browser);
+  const size_t live = cefstandin::GetLiveBrowsers().size();
+
+  EXPECT_TRUE(handler->OnOpenURLFromTab(browser, browser->GetMainFrame(), "about:blank#tab",
+                                        WOD_NEW_FOREGROUND_TAB, true));
+  CefWindowInfo window_info;
+  CefRefPtr<CefClient> client;
+  CefBrowserSettings settings;
+  CefRefPtr<CefDictionaryValue> extra_info;
+  bool no_javascript_access = false;
+  // True: the popup is cancelled.
+  EXPECT_TRUE(handler->OnBeforePopup(browser, browser->GetMainFrame(), "about:blank#popup", "",
+                                     WOD_NEW_POPUP, true, CefPopupFeatures(), window_info, client,
+                                     settings, extra_info, &no_javascript_access));
+  handler->ShowDevTools(browser, CefPoint());
+  EXPECT_FALSE(RootWindow::GetForBrowser(browser->GetIdentifier()));
+
+  CefRefPtr<ClientRequestContextHandler> context_handler = new ClientRequestContextHandler();
+  context_handler->OnExtensionLoaded(nullptr);
+  EXPECT_FALSE(context_handler->GetActiveBrowser(nullptr, browser, false));
+
+  bool drained = false;
+  environment.loop().PostTask(CefCreateClosureTask(base::Bind(&SetFlag, &drained)));
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return drained; }));
+  EXPECT_FALSE(browser->GetHost()->HasDevTools());
+  EXPECT_EQ(live, cefstandin::GetLiveBrowsers().size());
+
+  browser->GetHost()->CloseBrowser(true);
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return delegate.closed.size() == 1; }));
 }
 
 class RecordingRequestCallback : public CefRequestCallback {

@@ -51,15 +51,16 @@ bool ClientRequestContextHandler::OnBeforePluginLoad(const CefString& mime_type,
 
 void ClientRequestContextHandler::OnExtensionLoaded(CefRefPtr<CefExtension> extension) {
   CEF_REQUIRE_UI_THREAD();
-  MainContext::Get()->GetRootWindowManager()->RegisterExtension(extension);
+  if (RootWindowManager* manager = CurrentRootWindowManager())
+    manager->RegisterExtension(extension);
 }
 
 CefRefPtr<CefBrowser> ClientRequestContextHandler::GetActiveBrowser(
     CefRefPtr<CefExtension> /*extension*/, CefRefPtr<CefBrowser> browser,
     bool /*include_incognito*/) {
   CEF_REQUIRE_UI_THREAD();
-  CefRefPtr<CefBrowser> active_browser =
-      MainContext::Get()->GetRootWindowManager()->ActiveBrowser();
+  RootWindowManager* manager = CurrentRootWindowManager();
+  CefRefPtr<CefBrowser> active_browser = manager ? manager->ActiveBrowser() : nullptr;
   if (!active_browser) {
     CefRefPtr<CefExtension> hosted = browser ? browser->GetHost()->GetExtension() : nullptr;
     LOG(WARNING) << "No active browser available for extension "

@@ -22,4 +22,8 @@ MainContext::~MainContext() {
   g_main_context = nullptr;
 }
 
+RootWindowManager* CurrentRootWindowManager() {
+  return g_main_context ? g_main_context->GetRootWindowManager() : nullptr;
+}
+
 }  // namespace client

@@ -47,6 +47,11 @@ class MainContext {
   DISALLOW_COPY_AND_ASSIGN(MainContext);
 };
 
+// The main context's root window manager; null without a context or a
+// manager. Callbacks still arrive after the manager is gone (between the end
+// of the message loop and CEF's shut-down): each caller does nothing then.
+RootWindowManager* CurrentRootWindowManager();
+
 }  // namespace client
 
 #endif  // CEF_CONTAINER_BROWSER_MAIN_CONTEXT_H_

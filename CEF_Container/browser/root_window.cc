@@ -31,8 +31,9 @@ scoped_refptr<RootWindow> RootWindow::Create(bool use_views) {
 }
 
 scoped_refptr<RootWindow> RootWindow::GetForBrowser(int browser_id) {
-  for (const scoped_refptr<RootWindow>& root_window :
-       MainContext::Get()->GetRootWindowManager()->root_windows()) {
+  RootWindowManager* manager = CurrentRootWindowManager();
+  if (!manager) return nullptr;
+  for (const scoped_refptr<RootWindow>& root_window : manager->root_windows()) {
     CefRefPtr<CefBrowser> browser = root_window->GetBrowser();
     if (browser && browser->GetIdentifier() == browser_id) return root_window;
   }

@@ -376,7 +376,7 @@ LRESULT RootWindowWin::OnNcHitTest(HWND hwnd, WPARAM wparam, LPARAM lparam) {
 void RootWindowWin::OnGetMinMaxInfo(MINMAXINFO* info) {
   if (is_popup_) return;
   // Physical pixels: the page's own layout needs this many whatever the DPI.
-  RootWindowManager* manager = MainContext::Get()->GetRootWindowManager();
+  RootWindowManager* manager = CurrentRootWindowManager();
   if (!manager) return;
   info->ptMinTrackSize.x = manager->GetMinimumWindowWidth();
   info->ptMinTrackSize.y = manager->GetMinimumWindowHeight();

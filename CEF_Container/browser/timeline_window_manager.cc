@@ -27,9 +27,7 @@ TimelineWindowManager::~TimelineWindowManager() {
 }
 
 TimelineWindowManager* TimelineWindowManager::Get() {
-  client::MainContext* context = client::MainContext::Get();
-  if (!context) return nullptr;
-  return dynamic_cast<TimelineWindowManager*>(context->GetRootWindowManager());
+  return dynamic_cast<TimelineWindowManager*>(client::CurrentRootWindowManager());
 }
 
 scoped_refptr<client::RootWindow> TimelineWindowManager::CreateMainWindow() {
