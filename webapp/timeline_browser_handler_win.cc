@@ -53,6 +53,23 @@ void TimelineBrowserHandlerWin::OnBeforeContextMenu(CefRefPtr<CefBrowser> browse
   client::ClientHandler::OnBeforeContextMenu(browser, frame, params, model);
 }
 
+bool TimelineBrowserHandlerWin::OnContextMenuCommand(CefRefPtr<CefBrowser> browser,
+                                                     CefRefPtr<CefFrame> /*frame*/,
+                                                     CefRefPtr<CefContextMenuParams> /*params*/,
+                                                     int command_id, EventFlags /*event_flags*/) {
+  CEF_REQUIRE_UI_THREAD();
+  switch (command_id) {
+    case kShowDeveloperToolsCommand:
+      ShowDevTools(browser, CefPoint());
+      return true;
+    case kCloseDeveloperToolsCommand:
+      CloseDevTools(browser);
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool TimelineBrowserHandlerWin::OnConsoleMessage(CefRefPtr<CefBrowser> /*browser*/,
                                                  cef_log_severity_t /*level*/,
                                                  const CefString& /*message*/,

@@ -13,6 +13,14 @@
 
 namespace vexatimeline {
 
+// The main window's own context-menu commands, in the range CEF leaves to
+// programs. The page's menus are emptied, so no menu of the page offers
+// them.
+enum TimelineContextMenuCommand {
+  kShowDeveloperToolsCommand = MENU_ID_USER_FIRST,
+  kCloseDeveloperToolsCommand,
+};
+
 class TimelineBrowserHandlerWin : public TimelineController {
  public:
   TimelineBrowserHandlerWin(client::ClientHandler::Delegate* delegate,
@@ -28,6 +36,11 @@ class TimelineBrowserHandlerWin : public TimelineController {
   void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                            CefRefPtr<CefContextMenuParams> params,
                            CefRefPtr<CefMenuModel> model) override;
+  // The developer-tools commands; true for the window's own commands,
+  // false for CEF's, which CEF carries out.
+  bool OnContextMenuCommand(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                            CefRefPtr<CefContextMenuParams> params, int command_id,
+                            EventFlags event_flags) override;
   // CefDisplayHandler: the page's console is not logged.
   bool OnConsoleMessage(CefRefPtr<CefBrowser> browser, cef_log_severity_t level,
                         const CefString& message, const CefString& source, int line) override;

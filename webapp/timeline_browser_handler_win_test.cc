@@ -177,6 +177,19 @@ TEST_F(TimelineBrowserHandlerTest, ThePageShowsNoContextMenu) {
   EXPECT_EQ(0, cefstandin::SimulateContextMenu(browser_, 5, 5, CM_TYPEFLAG_FRAME));
 }
 
+TEST_F(TimelineBrowserHandlerTest, DeveloperToolsCommandsShowAndCloseThem) {
+  CefRefPtr<CefFrame> frame = browser_->GetMainFrame();
+  EXPECT_TRUE(controller_->OnContextMenuCommand(browser_, frame, nullptr,
+                                                kShowDeveloperToolsCommand, EVENTFLAG_NONE));
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return browser_->GetHost()->HasDevTools(); }));
+  EXPECT_TRUE(controller_->OnContextMenuCommand(browser_, frame, nullptr,
+                                                kCloseDeveloperToolsCommand, EVENTFLAG_NONE));
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return !browser_->GetHost()->HasDevTools(); }));
+  // CEF's own commands stay CEF's.
+  EXPECT_FALSE(
+      controller_->OnContextMenuCommand(browser_, frame, nullptr, MENU_ID_BACK, EVENTFLAG_NONE));
+}
+
 TEST_F(TimelineBrowserHandlerTest, LoadingLinesAndTheHandshake) {
   TakeOutput();
   LoadPage(browser_, "http://editor/index.html");
