@@ -24,7 +24,11 @@ bool TimelineJsToCefCallbackHandler::Execute(const CefString& name,
   CefRefPtr<CefListValue> message_args = message->GetArgumentList();
   std::cout << "TimelineJsToCefCallbackHandler::Execute(): messageArgs = "
             << static_cast<const void*>(message_args.get()) << std::endl;
-  CopyV8ArgumentsToList(arguments, message_args);
+  if (!CopyV8ArgumentsToList(arguments, message_args)) {
+    std::cout << "TimelineJsToCefCallbackHandler::Execute(): " << name.ToString()
+              << " holds more than " << kMaxV8ConversionValues << " values: not sent" << std::endl;
+    return true;
+  }
   main_frame->SendProcessMessage(PID_BROWSER, message);
   return true;
 }

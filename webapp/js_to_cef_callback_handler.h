@@ -2,8 +2,9 @@
 // call becomes one process message to the browser process, named after the
 // function and carrying the call's arguments as CEF values (see
 // v8_value_conversion.h). The message goes through the browser's main frame,
-// also for calls made in a sub-frame. The function always gives undefined
-// and never throws. Renderer main thread.
+// also for calls made in a sub-frame. A call whose arguments hold too many
+// values sends nothing and writes a line. The function always gives
+// undefined and never throws. Renderer main thread.
 #ifndef VX_WEBAPP_JS_TO_CEF_CALLBACK_HANDLER_H_
 #define VX_WEBAPP_JS_TO_CEF_CALLBACK_HANDLER_H_
 

@@ -147,12 +147,13 @@ TEST_F(RenderDelegateTest, PostedArgumentsArriveConvertedInTheMessage) {
   }
 }
 
-TEST_F(RenderDelegateTest, CyclicAndVeryDeepValuesStopAtTheDepthLimit) {
+TEST_F(RenderDelegateTest, CyclesAndVeryDeepValuesStop) {
+  // A cycle stops where it closes.
   Call("var cyclic = {msg: 'x'}; cyclic.next = cyclic;"
-       "CefContainerInterface.postMessage(cyclic)");
-  CefRefPtr<CefListValue> arguments = LastMessage().arguments;
-  ASSERT_EQ(1u, arguments->GetSize());
-  EXPECT_EQ(vexatimeline::renderer::kMaxV8ConversionDepth, Depth(arguments->GetValue(0)));
+       "CefContainerInterface.postMessage(cyclic, [cyclic, [cyclic]])");
+  EXPECT_EQ("[{msg:\"x\"},[{msg:\"x\"},[{msg:\"x\"}]]]", Describe(LastMessage().arguments));
+  Call("var a = {}; a.x = a.y = a.z = a; CefContainerInterface.postMessage(a)");
+  EXPECT_EQ("[{}]", Describe(LastMessage().arguments));
 
   Call("var deep = []; for (var i = 0; i < 100000; ++i) deep = [deep];"
        "CefContainerInterface.postMessage(deep)");
@@ -166,6 +167,22 @@ TEST_F(RenderDelegateTest, CyclicAndVeryDeepValuesStopAtTheDepthLimit) {
 
   // The renderer is still there.
   EXPECT_EQ("undefined", Call("CefContainerInterface.postMessage('after')"));
+  EXPECT_EQ("[\"after\"]", Describe(LastMessage().arguments));
+}
+
+TEST_F(RenderDelegateTest, SharedValuesAreCopiedAtEachPlaceUpToABound) {
+  Call("var s = {n: 1}; CefContainerInterface.postMessage({p: s, q: [s, s]}, s)");
+  EXPECT_EQ("[{p:{n:d:1},q:[{n:d:1},{n:d:1}]},{n:d:1}]", Describe(LastMessage().arguments));
+
+  // Every level holds the one below twice: 2^30 paths to the innermost
+  // list. The renderer refuses the message, with a line on its output, and
+  // goes on.
+  const size_t before = client_->messages.size();
+  EXPECT_EQ("undefined", Call("var o = [1]; for (var i = 0; i < 30; ++i) o = [o, o];"
+                              "CefContainerInterface.postMessage(o)",
+                              0));
+  EXPECT_EQ("undefined", Call("CefContainerInterface.postMessage('after')"));
+  EXPECT_EQ(before + 1, client_->messages.size());
   EXPECT_EQ("[\"after\"]", Describe(LastMessage().arguments));
 }
 
