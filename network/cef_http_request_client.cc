@@ -54,10 +54,10 @@ void VXCEFHttpRequestClient::OnRequestComplete(CefRefPtr<CefURLRequest> request)
     response->GetHeaderMap(headerMap);
     for (const auto& header : headerMap) headers[header.first.ToString()] = header.second.ToString();
   }
-  if (_writeToFile) {
-    const bool succeeded = request->GetRequestStatus() == UR_SUCCESS && status == 200;
-    if (!FinishFile(succeeded)) status = 0;
-  }
+  // A transfer that ended badly (a reset, a body shorter than announced) is
+  // answered as no answer at all, whatever status came before the failure.
+  if (request->GetRequestStatus() != UR_SUCCESS) status = 0;
+  if (_writeToFile && !FinishFile(status == 200)) status = 0;
   if (_completionBinder) _completionBinder(this, status, mimeType, headers, _body);
 }
 

@@ -15,7 +15,8 @@
 class VXCEFHttpRequestClient : public CefURLRequestClient {
  public:
   // (client, status, MIME type, headers, body); status 0 when no HTTP answer
-  // came, and for a download whose file was not put in place.
+  // came, when the transfer did not end with UR_SUCCESS (the body may then be
+  // partial), and for a download whose file was not put in place.
   using CompletionBinder = std::function<void(VXCEFHttpRequestClient* client, int status,
                                               const std::string& mimeType,
                                               const std::map<std::string, std::string>& headers,

@@ -176,6 +176,21 @@ TEST_F(HttpClientTest, UnreachableServerIsAnsweredWithStatusZero) {
   EXPECT_TRUE(answeredAfterReturn);
 }
 
+TEST_F(HttpClientTest, TransferThatFailsAfterStatus200IsAnsweredWithStatusZero) {
+  LoopbackResponse truncated;
+  truncated.send_content_length = false;
+  truncated.headers = {{"Content-Length", "100"}};
+  truncated.body = "{\"type\":";
+  server_.SetRoute("/update/checkForUpdate", Answer(truncated));
+  VXHttpRequest request;
+  request.url = server_.Url("/update/checkForUpdate");
+  std::vector<int> statuses;
+  const std::string requestId =
+      SendHttpRequest(request, [&](const VXHttpResponse& response) { statuses.push_back(response.status); });
+  ASSERT_TRUE(RunUntil([&] { return !g_httpManager->IsTracking(requestId); }));
+  EXPECT_THAT(statuses, ElementsAre(0));
+}
+
 // What a download leaves for the checks of every row.
 struct DownloadScene {
   // Serves response at path and points the download there.
