@@ -1,5 +1,7 @@
 #include "network/bundle_updater.h"
 
+#include <windows.h>
+
 #include <exception>
 #include <vector>
 
@@ -46,6 +48,19 @@ std::string AfterLastSeparator(const std::string& path) {
 
 std::string LaunchBundleName(bool isReader) {
   return g_userPreferenceDelegate->GetString(isReader ? "launchReader" : "launchEditor");
+}
+
+bool IsBundleInUse(const std::string& name) {
+  const std::wstring wide = Utf8ToWide(name);
+  for (const bool isReader : {false, true}) {
+    const std::wstring installed = Utf8ToWide(LaunchBundleName(isReader));
+    if (!installed.empty() &&
+        CompareStringOrdinal(installed.c_str(), static_cast<int>(installed.size()), wide.c_str(),
+                             static_cast<int>(wide.size()), TRUE) == CSTR_EQUAL) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool IsBundleFileName(const std::string& name) {

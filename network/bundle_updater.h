@@ -36,6 +36,9 @@ std::string BundleAppVersion(const std::string& bundlePath);
 // The "launchReader" or "launchEditor" preference: the installed bundle's
 // file name, empty when the built-in web application serves.
 std::string LaunchBundleName(bool isReader);
+// True when name, compared as Windows compares file names, is the installed
+// bundle of either kind: a file the web application may be served from.
+bool IsBundleInUse(const std::string& name);
 
 // When a bundle of the kind is installed but is no bundle file name or no
 // longer verifies, gives it up (RemoveLaunchedBundle) and answers false;

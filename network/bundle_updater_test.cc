@@ -12,6 +12,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -103,6 +104,32 @@ TEST_F(BundleUpdaterTest, SecondVerifiedDownloadSupersedesThePendingOne) {
   EXPECT_EQ(ReadRawFile(folder().CachePath("screech")),
             "{\"fileVersion\":14,\"filename\":\"" + second +
                 "\",\"requiredShell\":\"3.3.0\",\"version\":\"3.3.10\"}\n");
+}
+
+TEST_F(BundleUpdaterTest, OfferNamedLikeABundleInUseDownloadsNothing) {
+  const std::string installed = PlaceBundle("editor_3.3.8.5", "3.3.8.5");
+  folder().SetPreferences({{"launchEditor", installed}, {"editorVersion", "3.3.8.5"}});
+  const std::string bytes = ReadRawFile(folder().CachePath(installed));
+  std::string otherCase = installed;
+  otherCase[0] = 'E';
+  update_.Serve("/bundles/" + installed, 200, "other bytes");
+  update_.Serve("/bundles/" + otherCase, 200, "other bytes");
+  for (const std::string& name : {installed, otherCase}) {
+    for (const bool isReader : {false, true}) {
+      SCOPED_TRACE(name + (isReader ? " as the reader" : " as the editor"));
+      manager_.DownloadBundleUpdate(update_.Url("/bundles/" + name), "3.3.9", "3.3.0", "", 14,
+                                    isReader);
+      ASSERT_TRUE(cefstandin::RunUntil([&] {
+        return DecodedJson(manager_.UpdateStatusJson())["isDownloading"] == false;
+      }));
+      EXPECT_THAT(InstallerLogMessages(),
+                  Contains("DownloadBundleUpdate(): the bundle in use has that name, nothing to "
+                           "download: " + name));
+    }
+  }
+  EXPECT_THAT(update_.RequestPaths(), IsEmpty());
+  EXPECT_EQ(ReadRawFile(folder().CachePath(installed)), bytes);
+  EXPECT_EQ(Preference("launchEditor"), installed);
 }
 
 TEST_F(BundleUpdaterTest, RefusedDownloadsLeaveNothingBehind) {

@@ -48,6 +48,13 @@ void VXVersionManager::DownloadBundleUpdate(const std::string& downloadUrl,
     WriteInstallerLog("DownloadBundleUpdate(): refused bundle file name: " + fileName);
     return;
   }
+  // Its destination would be removed before the download, and again should
+  // the download not verify.
+  if (IsBundleInUse(fileName)) {
+    WriteInstallerLog("DownloadBundleUpdate(): the bundle in use has that name, nothing to download: " +
+                      fileName);
+    return;
+  }
   BundleDownloadRecord record;
   record.manager = this;
   record.version = version;
