@@ -9,6 +9,7 @@
 #include "network/web_app_bundles.h"
 #include "network/win_version_manager.h"
 #include "platform/user_preference_store.h"
+#include "storage/failing_file_system_for_tests.h"
 
 namespace {
 
@@ -104,6 +105,20 @@ TEST_F(BundleUpdaterTest, SecondVerifiedDownloadSupersedesThePendingOne) {
   EXPECT_EQ(ReadRawFile(folder().CachePath("screech")),
             "{\"fileVersion\":14,\"filename\":\"" + second +
                 "\",\"requiredShell\":\"3.3.0\",\"version\":\"3.3.10\"}\n");
+}
+
+TEST_F(BundleUpdaterTest, BundleWhoseRecordCannotBeWrittenIsNotReady) {
+  const std::string name = update_.ServeBundle("editor_3.3.9", "3.3.9");
+  FailingFileSystem failing;
+  failing.failWriteTextFile = FailingFileSystem::Containing("/Cache/squawk");
+  Download(update_.Url("/bundles/" + name), "3.3.9", "3.3.0", "", false);
+
+  EXPECT_FALSE(g_fileSystem->Exists(folder().CachePath("squawk")));
+  EXPECT_EQ(DecodedJson(manager_.UpdateStatusJson())["isEditingUpdateAvailable"], false);
+  EXPECT_THAT(InstallerLogMessages(),
+              Contains("BundleDownloadComplete(): *** could not write the pending-bundle record " +
+                       folder().CachePath("squawk") + ", deleting bundle: " + folder().CachePath(name)));
+  EXPECT_FALSE(g_fileSystem->Exists(folder().CachePath(name)));
 }
 
 TEST_F(BundleUpdaterTest, OfferNamedLikeABundleInUseDownloadsNothing) {

@@ -77,6 +77,7 @@ void VXVersionManager::DownloadBundleUpdate(const std::string& downloadUrl,
 }
 
 void VXVersionManager::BundleDownloadComplete(const BundleDownloadRecord& record) {
+  bool ready = false;
   if (VerifyBundle(record.bundlePath) &&
       BundleIsVersion(record.bundlePath, record.version, "BundleDownloadComplete")) {
     DiscardSupersededDownload(record.isReader, record.fileName);
@@ -85,13 +86,19 @@ void VXVersionManager::BundleDownloadComplete(const BundleDownloadRecord& record
     pending["version"] = record.version;
     pending["requiredShell"] = record.requiredShell;
     pending["fileVersion"] = Json::Int64(record.fileVersion);
-    g_fileSystem->WriteTextFile(record.recordPath, CompactJsonText(pending));
-    SetBundleReady(record.isReader, true);
+    // Without its record nothing would ever install the bundle.
+    ready = g_fileSystem->WriteTextFile(record.recordPath, CompactJsonText(pending));
+    if (!ready) {
+      WriteInstallerLog("BundleDownloadComplete(): *** could not write the pending-bundle record " +
+                        record.recordPath + ", deleting bundle: " + record.bundlePath);
+    }
   } else {
     WriteInstallerLog("BundleDownloadComplete(): deleting bundle that did not pass verification: " +
                       record.bundlePath);
-    RemoveIfExists(record.bundlePath);
-    SetBundleReady(record.isReader, false);
+  }
+  if (!ready) RemoveIfExists(record.bundlePath);
+  SetBundleReady(record.isReader, ready);
+  if (!ready) {
     bool userAsked = false;
     {
       std::lock_guard<std::mutex> lock(_mutex);

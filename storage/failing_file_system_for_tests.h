@@ -1,6 +1,7 @@
 // A file-system delegate for tests that fails chosen operations on chosen
-// paths and otherwise does what the Windows delegate does. While one exists
-// it is the process-wide delegate.
+// paths and otherwise does what the Windows delegate does, with the data
+// folders of the delegate it replaces. While one exists it is the
+// process-wide delegate.
 #ifndef STORAGE_FAILING_FILE_SYSTEM_FOR_TESTS_H_
 #define STORAGE_FAILING_FILE_SYSTEM_FOR_TESTS_H_
 
@@ -24,6 +25,7 @@ class FailingFileSystem : public VXWINFileSystemDelegate {
   // Paths for which the operation fails.
   PathTest failOutputStream = [](const std::string&) { return false; };
   PathTest failMoveTarget = [](const std::string&) { return false; };
+  PathTest failWriteTextFile = [](const std::string&) { return false; };
   // Paths whose existence test throws, as a broken file system may.
   PathTest throwOnExists = [](const std::string&) { return false; };
 
@@ -43,10 +45,17 @@ class FailingFileSystem : public VXWINFileSystemDelegate {
   bool MoveItem(const std::string& source, const std::string& target) override {
     return !failMoveTarget(target) && VXWINFileSystemDelegate::MoveItem(source, target);
   }
+  bool WriteTextFile(const std::string& path, const std::string& text) override {
+    return !failWriteTextFile(path) && VXWINFileSystemDelegate::WriteTextFile(path, text);
+  }
   bool Exists(const std::string& path) override {
     if (throwOnExists(path)) throw std::runtime_error("cannot test " + path);
     return VXWINFileSystemDelegate::Exists(path);
   }
+  std::string UserDataDirectory() override { return m_previous->UserDataDirectory(); }
+  std::string UserDataPath(const std::string& name) override { return m_previous->UserDataPath(name); }
+  std::string SharedDataDirectory() override { return m_previous->SharedDataDirectory(); }
+  std::string SharedDataPath(const std::string& name) override { return m_previous->SharedDataPath(name); }
 
  private:
   VXFileSystemDelegate* m_previous;
