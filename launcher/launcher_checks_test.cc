@@ -1,11 +1,13 @@
 // The launcher's pure decisions: which role a command line selects, which
 // paths of the hand-over file it accepts, and what version it reads.
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "launcher/hand_over_checks.h"
 #include "launcher/launcher_roles.h"
 #include "launcher/update_installation.h"
+#include "platform/command_line_for_tests.h"
 #include "platform/file_system_delegate.h"
 #include "platform/scratch_user_data_for_tests.h"
 
@@ -46,6 +48,24 @@ TEST(InstallerParametersTest, QuotesThePrefixWithBackslashes) {
   EXPECT_EQ(InstallerParameters("C:/Program Files/Vexa Timeline"),
             " --mode unattended --unattendedmodeui minimal --prefix \"C:\\Program Files\\Vexa "
             "Timeline\"");
+}
+
+TEST(InstallerParametersTest, InstallerReadsBackThePrefixItWasGiven) {
+  const struct {
+    const char* prefix;
+    const char* read;
+  } cases[] = {
+      {"C:/Program Files/Vexa Timeline", "C:\\Program Files\\Vexa Timeline"},
+      {"C:\\Program Files\\Vexa\\", "C:\\Program Files\\Vexa\\"},
+      {"C:/Program Files/Vexa//", "C:\\Program Files\\Vexa\\\\"},
+      {"C:/", "C:\\"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitCommandLine("installer.exe" + InstallerParameters(c.prefix)),
+              (std::vector<std::string>{"installer.exe", "--mode", "unattended",
+                                        "--unattendedmodeui", "minimal", "--prefix", c.read}))
+        << c.prefix;
+  }
 }
 
 class HandOverChecksTest : public ::testing::Test {

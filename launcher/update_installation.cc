@@ -134,8 +134,8 @@ std::string GetProductVersion(const std::string& path) {
 }
 
 std::string InstallerParameters(const std::string& prefix) {
-  return " --mode unattended --unattendedmodeui minimal --prefix \"" + WithBackslashes(prefix) +
-         "\"";
+  return " --mode unattended --unattendedmodeui minimal --prefix " +
+         QuotedCommandLineArgument(WithBackslashes(prefix));
 }
 
 void RunInstaller(const std::string& path, const std::string& prefix) {

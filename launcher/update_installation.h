@@ -28,8 +28,9 @@ std::string GetProductVersion(const std::string& path);
 void RunInstaller(const std::string& path, const std::string& prefix);
 
 // The switches RunInstaller hands over: " --mode unattended
-// --unattendedmodeui minimal --prefix " and prefix in double quotes, with
-// backslashes for slashes. prefix must hold no double quote.
+// --unattendedmodeui minimal --prefix " and prefix, with backslashes for
+// slashes, quoted so that the installer reads it back as it is
+// (QuotedCommandLineArgument: "C:\Vexa\" goes out as "C:\Vexa\\").
 std::string InstallerParameters(const std::string& prefix);
 
 // Starts System32's eventcreate.exe to write Application event 152 from the

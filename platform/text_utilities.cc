@@ -325,6 +325,23 @@ std::string FirstNonEmptyLine(const std::string& text) {
   return std::string();
 }
 
+std::string QuotedCommandLineArgument(const std::string& text) {
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  quoted += '"';
+  return quoted;
+}
+
 std::string TruncateUtf8(const std::string& text, std::int32_t n) {
   if (n <= 0) {
     return std::string();

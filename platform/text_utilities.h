@@ -85,6 +85,11 @@ bool RegexSearch(const std::string& text, const std::string& pattern);
 std::int32_t CompareVersions(const std::string& a, const std::string& b);
 // The first line with anything but blanks in it, trimmed; empty when none.
 std::string FirstNonEmptyLine(const std::string& text);
+// text as one argument of a Windows command line, which CommandLineToArgvW
+// and the C runtime split back into text: in double quotes, with every run
+// of backslashes that comes before a double quote (its own, or the closing
+// one) doubled and every double quote of its own escaped by a backslash.
+std::string QuotedCommandLineArgument(const std::string& text);
 // The longest prefix of at most n bytes that ends on a character boundary.
 std::string TruncateUtf8(const std::string& text, std::int32_t n);
 // The text cut at the first word break at or after byte 75.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/command_line_for_tests.h"
+
 namespace {
 
 // Under Wine a process whose stack overflows may end with exit code 0, which
@@ -338,6 +340,18 @@ TEST(TextUtilitiesTest, TruncateAtSentenceBreak) {
   EXPECT_EQ(TruncateAtSentenceBreak("Title: rest"), "Title");
   EXPECT_EQ(TruncateAtSentenceBreak("No break here"), "No break here");
   EXPECT_EQ(TruncateAtSentenceBreak("Hello!"), "Hello");
+}
+
+TEST(TextUtilitiesTest, QuotedCommandLineArgumentSplitsBackAsItWas) {
+  const std::string texts[] = {
+      "C:\\Program Files\\Vexa Timeline", "C:\\Program Files\\Vexa\\", "C:\\", "two\\\\",
+      "", "say \"hi\"", "a\\\"b", "\\\\server\\share", "caf\xC3\xA9 bar",
+  };
+  for (const std::string& text : texts) {
+    EXPECT_EQ(SplitCommandLine("program.exe --prefix " + QuotedCommandLineArgument(text) + " last"),
+              (std::vector<std::string>{"program.exe", "--prefix", text, "last"}))
+        << "[" << text << "] as " << QuotedCommandLineArgument(text);
+  }
 }
 
 }  // namespace
