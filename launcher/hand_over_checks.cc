@@ -46,6 +46,10 @@ bool IsAcceptablePrefix(const std::string& prefix) {
   return g_fileSystem->Exists(program) && !g_fileSystem->IsDirectory(program);
 }
 
+bool IsHandedOverPrefix(const std::string& prefix, const std::string& handedOver) {
+  return !handedOver.empty() && SamePathText(prefix, handedOver);
+}
+
 bool IsInstalledProgramPath(const std::string& path, const std::string& prefix) {
   return IsAcceptablePrefix(prefix) && SamePathText(path, prefix + "/VexaTimeline.exe");
 }

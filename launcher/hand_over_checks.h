@@ -22,6 +22,11 @@ bool IsUpdateInstallerPath(const std::string& path);
 // "VexaTimeline.exe".
 bool IsAcceptablePrefix(const std::string& prefix);
 
+// True when prefix names the folder the launcher was told on its command
+// line, handedOver ("\\" and "/" alike, letters in any case); never for an
+// empty handedOver.
+bool IsHandedOverPrefix(const std::string& prefix, const std::string& handedOver);
+
 // True when path is prefix + "/VexaTimeline.exe" ("\\" and "/" alike) of an
 // acceptable prefix: the only program the user role starts again.
 bool IsInstalledProgramPath(const std::string& path, const std::string& prefix);

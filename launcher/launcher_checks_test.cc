@@ -36,6 +36,24 @@ TEST(SelectLauncherRoleTest, OnlyTheExactSwitchSelectsTheUserRole) {
   }
 }
 
+TEST(HandedOverPrefixTest, IsTheArgumentAfterPrefix) {
+  const struct {
+    const wchar_t* commandLine;
+    const char* prefix;
+  } cases[] = {
+      {L"-installAndLaunch -prefix \"C:\\Program Files\\Vexa Timeline\"",
+       "C:\\Program Files\\Vexa Timeline"},
+      {L"-installAndLaunch -prefix \"C:\\Vexa\\\\\"", "C:\\Vexa\\"},
+      {L"-prefix C:\\Vexa -installAndLaunch", "C:\\Vexa"},
+      {L"-installAndLaunch -prefix", ""},
+      {L"-installAndLaunch", ""},
+      {L"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HandedOverPrefix(c.commandLine), c.prefix) << "command line: [" << c.commandLine << "]";
+  }
+}
+
 TEST(GetProductVersionTest, SkipsZeroVersionsAndGivesEmptyWithoutOne) {
   EXPECT_EQ(GetProductVersion(Tool("VexaTimeline-3.3.8.exe")), "3.3.8");
   EXPECT_EQ(GetProductVersion(Tool("VexaTimeline-zero-first.exe")), "3.3.8");

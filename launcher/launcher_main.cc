@@ -34,7 +34,7 @@ void RunLauncher(const wchar_t* commandLine) {
     return;
   }
   if (role == LauncherRole::kInstallAndLaunch) {
-    RunInstallAndLaunch(root, installJsonPath);
+    RunInstallAndLaunch(root, installJsonPath, HandedOverPrefix(commandLine));
   } else {
     RunInstallationOnly(root);
   }

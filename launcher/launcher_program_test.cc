@@ -13,6 +13,7 @@
 #include "launcher/testing/launcher_runs_for_tests.h"
 #include "platform/file_system_delegate.h"
 #include "platform/raw_files_for_tests.h"
+#include "platform/text_utilities.h"
 #include "storage/scratch_folder_for_tests.h"
 
 namespace {
@@ -135,7 +136,9 @@ TEST(LauncherProgramTest, LibrariesPlantedBesideItAreNotLoaded) {
   EXPECT_EQ(loaded().size(), 2u) << "control: a static import loads both";
   for (const std::string& marker : loaded()) g_fileSystem->RemoveItem(autoUpdate + "/" + marker);
 
-  RunProgram(autoUpdate + "/VexaTimelineInstallLauncher.exe", "-installAndLaunch", &exitCode);
+  RunProgram(autoUpdate + "/VexaTimelineInstallLauncher.exe",
+             "-installAndLaunch -prefix " + QuotedCommandLineArgument(BuildMachinePath(installed)),
+             &exitCode);
   EXPECT_EQ(exitCode, 0u);
   EXPECT_THAT(loaded(), ::testing::Not(::testing::Contains(::testing::StrCaseEq("crypt32.dll.loaded"))));
   // It did read the version, through System32's library, not the planted one.

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <ctime>
+#include <vector>
 
 #include "launcher/hand_over_checks.h"
 #include "launcher/launcher_environment.h"
@@ -58,6 +59,19 @@ bool WaitForMarker(const std::string& path, ULONGLONG since, int limitSeconds) {
   }
 }
 
+// commandLine (without the program's name) split into its arguments.
+std::vector<std::wstring> CommandLineArguments(const wchar_t* commandLine) {
+  std::vector<std::wstring> split;
+  // An empty command line would give the program's own path.
+  if (commandLine[0] == L'\0') return split;
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(commandLine, &count);
+  if (arguments == nullptr) return split;
+  split.assign(arguments, arguments + count);
+  LocalFree(arguments);
+  return split;
+}
+
 // Appends text to the marker, creating it; a marker that cannot be opened is
 // not written.
 void AppendMarker(const std::string& path, const std::string& text) {
@@ -95,16 +109,18 @@ void InstallFromPrivateCopy(const std::string& prefix, const std::string& signat
 }  // namespace
 
 LauncherRole SelectLauncherRole(const wchar_t* commandLine) {
-  int count = 0;
-  wchar_t** arguments = CommandLineToArgvW(commandLine, &count);
-  LauncherRole role = LauncherRole::kInstallationOnly;
-  if (arguments != nullptr) {
-    for (int i = 0; i < count; ++i) {
-      if (std::wstring(arguments[i]) == L"-installAndLaunch") role = LauncherRole::kInstallAndLaunch;
-    }
-    LocalFree(arguments);
+  for (const std::wstring& argument : CommandLineArguments(commandLine)) {
+    if (argument == L"-installAndLaunch") return LauncherRole::kInstallAndLaunch;
   }
-  return role;
+  return LauncherRole::kInstallationOnly;
+}
+
+std::string HandedOverPrefix(const wchar_t* commandLine) {
+  const std::vector<std::wstring> arguments = CommandLineArguments(commandLine);
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+    if (arguments[i] == L"-prefix") return WideToUtf8(arguments[i + 1]);
+  }
+  return std::string();
 }
 
 std::string TaskMarkerPath() { return g_fileSystem->SharedDataPath("AutoUpdate/") + "task.txt"; }
@@ -161,11 +177,17 @@ void RunInstallationOnly(const Json::Value& root) {
   AppendMarker(RelaunchMarkerPath(), "relaunch");
 }
 
-void RunInstallAndLaunch(const Json::Value& root, const std::string& installJsonPath) {
+void RunInstallAndLaunch(const Json::Value& root, const std::string& installJsonPath,
+                         const std::string& handedOverPrefix) {
   WriteInstallerLog("RunInstallAndLaunch(): Executing Install and Re-launch");
   const std::string version = JsonText(root["version"]);
   const Json::Value& install = InstallObject(root);
   const std::string prefix = JsonText(install["prefix"]);
+  if (!IsHandedOverPrefix(prefix, handedOverPrefix)) {
+    WriteInstallerLog("RunInstallAndLaunch(): *** refused install.json for " + prefix +
+                      ", not the installation that started the launcher: " + handedOverPrefix);
+    return;
+  }
   // A prefix another user chose (a UNC path among them) is not even read.
   const std::string installedExecutable =
       IsAcceptablePrefix(prefix) ? prefix + "/VexaTimeline.exe" : std::string();

@@ -10,7 +10,8 @@
 //
 // Both read "install.json" in SharedDataPath("AutoUpdate"), which any local
 // user can write: paths in it are checked (launcher/hand_over_checks.h)
-// before they are used.
+// before they are used, and the user role acts only on the installation
+// whose folder VexaTimeline gave on its command line.
 #ifndef VX_LAUNCHER_LAUNCHER_ROLES_H_
 #define VX_LAUNCHER_LAUNCHER_ROLES_H_
 
@@ -25,9 +26,19 @@ enum class LauncherRole { kInstallAndLaunch, kInstallationOnly };
 // "-installAndLaunch"; otherwise the installer-only role.
 LauncherRole SelectLauncherRole(const wchar_t* commandLine);
 
-// The user role. installJsonPath is deleted at the end, with the installer
-// when "install"."filepath" names the AutoUpdate folder's "update.exe".
-void RunInstallAndLaunch(const Json::Value& root, const std::string& installJsonPath);
+// The argument after the first "-prefix" argument of commandLine (split as
+// CommandLineToArgvW splits it), as UTF-8: the folder of the VexaTimeline
+// that started the user role. Empty when there is none.
+std::string HandedOverPrefix(const wchar_t* commandLine);
+
+// The user role, for the installation at handedOverPrefix. An
+// "install"."prefix" that names another folder (any user can write
+// install.json, only this user the command line) is refused: logged, and
+// nothing is started or deleted. Otherwise installJsonPath is deleted at the
+// end, with the installer when "install"."filepath" names the AutoUpdate
+// folder's "update.exe".
+void RunInstallAndLaunch(const Json::Value& root, const std::string& installJsonPath,
+                         const std::string& handedOverPrefix);
 
 // The installer-only role; the user role's fallback as well.
 void RunInstallationOnly(const Json::Value& root);

@@ -19,13 +19,13 @@
 #include "platform/json_text.h"
 #include "platform/raw_files_for_tests.h"
 #include "platform/scratch_user_data_for_tests.h"
+#include "platform/text_utilities.h"
 
 namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsSupersetOf;
 using ::testing::Not;
 
 const char kAbort1[] =
@@ -107,6 +107,11 @@ class LauncherRolesTest : public ::testing::Test {
     SetEnvironment("VX_TEST_TASK_START_SECONDS", "1");
   }
 
+  // The user role's arguments as VexaTimeline in installed_ gives them.
+  std::string UserRole() const {
+    return "-installAndLaunch -prefix " + QuotedCommandLineArgument(BuildMachinePath(installed_));
+  }
+
   std::string InstalledProgram() const { return installed_ + "/VexaTimeline.exe"; }
   std::string InstallJson() const { return autoUpdate_ + "/install.json"; }
   std::string UpdateExe() const { return autoUpdate_ + "/update.exe"; }
@@ -181,25 +186,45 @@ TEST_F(LauncherRolesTest, EmptyInstallObject) {
                                                       "Installer only: Executing Installation-only",
                                                       kAbort2, "Installation process complete"}));
   EXPECT_FALSE(g_fileSystem->Exists(autoUpdate_ + "/task.txt"));
+}
 
-  // The user role: no versions on either side count as equal, so nothing
-  // installs, and nothing is started again.
-  g_fileSystem->RemoveItem(LogPath());
-  WriteRawFile(InstallJson(), "{\"install\":{}}\n");
-  Run("-installAndLaunch");
-  EXPECT_THAT(ProcessLog("-installAndLaunch"),
-              IsSupersetOf({"RunInstallAndLaunch(): Existing Version: ",
-                            "RunInstallAndLaunch(): Installing Version: ",
-                            "RunInstallAndLaunch(): Scheduled task never started",
-                            "RunInstallAndLaunch(): After Installation Complete, installedVersion: ",
-                            "RunInstallAndLaunch(): Installation complete, no relaunch required"}));
-  EXPECT_THAT(ProcessLog("-installAndLaunch"), Not(Contains(HasSubstr("running regular installer"))));
-  EXPECT_FALSE(g_fileSystem->Exists(InstallJson()));
+TEST_F(LauncherRolesTest, UserRoleActsOnlyForTheInstallationThatStartedIt) {
+  NoScheduledTask();
+  // Another folder holding a VexaTimeline.exe, as any user could make one.
+  const std::string other = files_ / "other";
+  files_.CreateDirectories(other);
+  ASSERT_TRUE(files_.CopyFile(LauncherTool("VexaTimeline-3.3.9.exe"), other + "/VexaTimeline.exe"));
+  const struct {
+    const char* name;
+    std::string installPrefix;
+    std::string arguments;
+    std::string toldPrefix;
+  } cases[] = {
+      {"another installation", other, UserRole(), BuildMachinePath(installed_)},
+      {"no prefix in install.json", "", UserRole(), BuildMachinePath(installed_)},
+      {"no prefix on the command line", installed_, "-installAndLaunch", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_fileSystem->RemoveItem(LogPath());
+    Json::Value root;
+    root["install"]["prefix"] = c.installPrefix;
+    root["relaunch"]["filepath"] = c.installPrefix + "/VexaTimeline.exe";
+    root["version"] = "3.3.8";
+    WriteHandOverJson(root);
+    Run(c.arguments);
+    EXPECT_THAT(ProcessLog(c.arguments),
+                Contains("RunInstallAndLaunch(): *** refused install.json for " + c.installPrefix +
+                         ", not the installation that started the launcher: " + c.toldPrefix));
+    EXPECT_FALSE(g_fileSystem->Exists(records_ + "/eventcreate.txt"));
+    EXPECT_FALSE(g_fileSystem->Exists(records_ + "/relaunch.txt"));
+    EXPECT_TRUE(g_fileSystem->Exists(InstallJson()));
+  }
 }
 
 TEST_F(LauncherRolesTest, ScheduledTaskInstallsFromItsOwnCopyAndTheProgramStartsAgain) {
   HandOver("installer-3.3.9-Plinthwork.exe", "3.3.9");
-  Run("-installAndLaunch");
+  Run(UserRole());
   ASSERT_TRUE(WaitForRelaunch());
 
   const std::vector<std::string> events = RecordLines(records_ + "/eventcreate.txt");
@@ -223,9 +248,9 @@ TEST_F(LauncherRolesTest, ScheduledTaskInstallsFromItsOwnCopyAndTheProgramStarts
   EXPECT_EQ(ReadRawFile(autoUpdate_ + "/task.txt"), "started");
   EXPECT_EQ(ReadRawFile(autoUpdate_ + "/relaunch.txt"), "relaunch");
 
-  EXPECT_EQ(ProcessLog("-installAndLaunch"),
+  EXPECT_EQ(ProcessLog(UserRole()),
             std::vector<std::string>({
-                "Launched with mode: -installAndLaunch",
+                "Launched with mode: " + UserRole(),
                 "RunInstallAndLaunch(): Executing Install and Re-launch",
                 "RunInstallAndLaunch(): Existing Version: 3.3.8",
                 "RunInstallAndLaunch(): Installing Version: 3.3.9",
@@ -257,12 +282,12 @@ TEST_F(LauncherRolesTest, ScheduledTaskInstallsFromItsOwnCopyAndTheProgramStarts
 TEST_F(LauncherRolesTest, WithoutTheTaskTheUserRoleInstallsOnce) {
   NoScheduledTask();
   HandOver("installer-3.3.9-Plinthwork.exe", "3.3.9");
-  Run("-installAndLaunch");
+  Run(UserRole());
   ASSERT_TRUE(WaitForRelaunch());
   EXPECT_EQ(RecordLines(records_ + "/eventcreate.txt").size(), 1u);
   EXPECT_EQ(RecordLines(records_ + "/installer.txt").size(), 1u);
   EXPECT_EQ(GetProductVersion(InstalledProgram()), "3.3.9");
-  const std::vector<std::string> log = ProcessLog("-installAndLaunch");
+  const std::vector<std::string> log = ProcessLog(UserRole());
   EXPECT_EQ(
       Between(log, "RunInstallAndLaunch(): Scheduled task never started",
               "Installer only: Running installer"),
@@ -299,9 +324,9 @@ TEST_F(LauncherRolesTest, StaleStartMarkerTheUserCannotDeleteDoesNotCount) {
   ASSERT_TRUE(SetFileTime(held, nullptr, nullptr, &stale));
   ASSERT_FALSE(DeleteFileW(marker.c_str())) << "the user role cannot delete it either";
 
-  Run("-installAndLaunch");
+  Run(UserRole());
   CloseHandle(held);
-  const std::vector<std::string> log = ProcessLog("-installAndLaunch");
+  const std::vector<std::string> log = ProcessLog(UserRole());
   EXPECT_THAT(log, Contains("RunInstallAndLaunch(): Scheduled task never started"));
   EXPECT_THAT(log, Not(Contains("RunInstallAndLaunch(): Task started, waiting for it to finish")));
   EXPECT_EQ(RecordLines(records_ + "/installer.txt").size(), 1u);
@@ -407,8 +432,8 @@ TEST_F(LauncherRolesTest, RelaunchesOnlyTheInstalledProgram) {
     root["relaunch"]["filepath"] = relaunch;
     root["version"] = "3.3.8";
     WriteHandOverJson(root);
-    Run("-installAndLaunch");
-    EXPECT_THAT(ProcessLog("-installAndLaunch"),
+    Run(UserRole());
+    EXPECT_THAT(ProcessLog(UserRole()),
                 Contains("RunInstallAndLaunch(): *** not relaunching, not the installed program: " +
                          relaunch));
     EXPECT_FALSE(g_fileSystem->Exists(records_ + "/relaunch.txt"));

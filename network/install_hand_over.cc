@@ -37,15 +37,21 @@ bool PlaceFreshLauncherCopy(const std::string& source, const std::string& destin
   return true;
 }
 
-void StartLauncher(std::string path) {
+// Starts the launcher at path in the user role, telling it the program's
+// folder on its command line: install.json lies in a folder every user can
+// write to, the command line is this user's own.
+void StartLauncher(std::string path, std::string programFolder) {
   ReplaceAll(path, "/", "\\");
+  ReplaceAll(programFolder, "/", "\\");
   Log("executing install launcher at path: " + path);
   const std::wstring file = Utf8ToWide(path);
+  const std::wstring parameters =
+      Utf8ToWide("-installAndLaunch -prefix " + QuotedCommandLineArgument(programFolder));
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_DOENVSUBST;
   info.lpFile = file.c_str();
-  info.lpParameters = L"-installAndLaunch";
+  info.lpParameters = parameters.c_str();
   info.nShow = SW_SHOW;
   // The launcher waits for the installer, not for this process, which is
   // about to end: nothing here waits for the launcher either.
@@ -85,5 +91,5 @@ void InstallUpdateNowOnApplicationExit() {
                               destination)) {
     return;
   }
-  StartLauncher(destination);
+  StartLauncher(destination, g_fileSystem->ExecutableDirectory());
 }

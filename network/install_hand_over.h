@@ -22,7 +22,8 @@ std::string InstallInstructionsJson(const ShellUpdateState& state);
 
 // When g_shellUpdateState asks to install on exit: writes install.json, puts a
 // fresh copy of the launcher (from beside the program) into the AutoUpdate
-// folder and starts that copy with "-installAndLaunch", without waiting for
+// folder and starts that copy with "-installAndLaunch -prefix <program
+// folder>" (the folder quoted, with "\" separators), without waiting for
 // it. The launcher is started only when both the instructions and the fresh
 // copy are in place, so that neither stale instructions nor a launcher left
 // there by someone else are run. Every step is logged in installer.log;

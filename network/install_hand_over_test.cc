@@ -118,7 +118,10 @@ TEST_F(InstallHandOverTest, ReplacesTheLauncherCopyAndStartsIt) {
   const std::string modulePath = lines.substr(0, lines.find('\n'));
   const std::string commandLine = lines.substr(lines.find('\n') + 1);
   EXPECT_EQ(modulePath, backslashed);
-  EXPECT_THAT(commandLine, HasSubstr(" -installAndLaunch\n"));
+  std::string programFolder = fileSystem_.ProgramFolder().Path();
+  ReplaceAll(programFolder, "/", "\\");
+  EXPECT_THAT(commandLine,
+              HasSubstr(" -installAndLaunch -prefix " + QuotedCommandLineArgument(programFolder) + "\n"));
   EXPECT_EQ(commandLine.find('/'), std::string::npos) << commandLine;
 
   const std::string prefix = "InstallUpdateNowOnApplicationExit(): ";
