@@ -15,6 +15,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
+#include "platform/plain_file_append.h"
 #include "platform/text_utilities.h"
 #include "platform/win_scoped_handle.h"
 
@@ -73,14 +74,10 @@ std::vector<std::wstring> CommandLineArguments(const wchar_t* commandLine) {
 }
 
 // Appends text to the marker, creating it; a marker that cannot be opened is
-// not written.
+// not written, nor one that another user made a link (AppendToPlainFile): the
+// installer-only role runs elevated.
 void AppendMarker(const std::string& path, const std::string& text) {
-  const VXWINScopedHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_APPEND_DATA,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsValid()) return;
-  DWORD written = 0;
-  WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  if (!AppendToPlainFile(path, text)) WriteInstallerLog("*** could not write the marker " + path);
 }
 
 // Copies the hand-over's installer into a private folder, validates that

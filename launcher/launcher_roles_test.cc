@@ -384,6 +384,26 @@ TEST_F(LauncherRolesTest, ValidationRefusesBeforeTheInstallerRuns) {
   }
 }
 
+TEST_F(LauncherRolesTest, MarkersThatAreLinksToOtherFilesAreNotWritten) {
+  HandOver("installer-3.3.9-Plinthwork.exe", "3.3.9", false);
+  const std::string other = files_ / "other.ini";
+  WriteRawFile(other, "[other]\r\n");
+  for (const char* marker : {"/task.txt", "/relaunch.txt"}) {
+    ASSERT_TRUE(CreateHardLinkW(Utf8ToWide(autoUpdate_ + marker).c_str(), Utf8ToWide(other).c_str(),
+                                nullptr))
+        << GetLastError();
+  }
+  Run("");
+  EXPECT_EQ(ReadRawFile(other), "[other]\r\n");
+  const std::vector<std::string> log = ProcessLog("");
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& message) {
+                            return message.rfind("*** could not write the marker ", 0) == 0;
+                          }),
+            2);
+  EXPECT_THAT(log, Contains("Installer only: Running installer"));
+}
+
 TEST_F(LauncherRolesTest, HostileInstallerPathOrPrefixRunsNothing) {
   const std::string elsewhere = files_ / "elsewhere";
   files_.CreateDirectories(elsewhere);

@@ -1,16 +1,13 @@
 #include "network/installer_log.h"
 
-#include <windows.h>
-
 #include <time.h>
 
 #include <exception>
 
 #include "platform/date_time.h"
-#include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
-#include "platform/win_scoped_handle.h"
+#include "platform/plain_file_append.h"
 
 namespace {
 
@@ -46,13 +43,7 @@ void WriteInstallerLog(const std::string& message) {
   } catch (const std::exception&) {
     return;
   }
-  // FILE_APPEND_DATA makes the system put each write at the end of the file
-  // as it is then; the runtime's "a" mode seeks first and writes afterwards,
-  // which lets the other program's line land in between.
-  const VXWINScopedHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_APPEND_DATA,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsValid()) return;
-  DWORD written = 0;
-  WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  // Any user may write to the machine-wide folder, and the launcher logs
+  // here elevated: a link there is not written through.
+  AppendToPlainFile(path, line);
 }

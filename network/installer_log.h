@@ -27,7 +27,9 @@ std::string FormatLogTime(std::int64_t secondsSince1970);
 // "?", so that a text from outside (a signer's name) can neither end the line
 // nor forge another. Any thread; the file is opened for appending for each
 // line and the line goes out in one write, so the two programs share it
-// without a lock. A line that cannot be written is lost without a report.
+// without a lock (AppendToPlainFile: a log file or "Logs" folder that is a
+// link is not written). A line that cannot be written is lost without a
+// report.
 void WriteInstallerLog(const std::string& message);
 
 #endif  // VX_NETWORK_INSTALLER_LOG_H_

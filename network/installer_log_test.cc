@@ -118,6 +118,17 @@ TEST(InstallerLog, LineThatCannotBeWrittenIsDropped) {
   EXPECT_TRUE(logIsAFolder.IsDirectory(log));
 }
 
+TEST(InstallerLog, LogThatIsALinkToAnotherFileIsNotWritten) {
+  ScratchUserDataFileSystem fileSystem;
+  const std::string other = fileSystem / "system.ini";
+  WriteRawFile(other, "[system]\r\n");
+  const std::string log = fileSystem.SharedDataPath("Logs") + "/installer.log";
+  ASSERT_TRUE(CreateHardLinkW(Utf8ToWide(log).c_str(), Utf8ToWide(other).c_str(), nullptr))
+      << GetLastError();
+  EXPECT_NO_THROW(WriteInstallerLog("lost"));
+  EXPECT_EQ(ReadRawFile(other), "[system]\r\n");
+}
+
 // The test runs with TZ=UTC0, so local time is UTC.
 TEST(FormatLogTime, PadsEveryFieldButTheYear) {
   EXPECT_EQ(FormatLogTime(1704164645), "2024-01-02-03-04-05");
