@@ -1,7 +1,8 @@
-// Measures the document archive on a document of about 200 MiB (stored
-// attachments and a FastLZ-compressed timeline): writing it and reading every
-// file back, then the FastLZ codec at both levels and zlib on text, JSON-like
-// and random data. Each figure is set against plain work on the same bytes in
+// Measures the document archive on a document of about 200 MB (stored
+// attachments and a FastLZ-compressed timeline; the first argument, when
+// given, asks for another size in MB): writing it and reading every file
+// back, then the FastLZ codec at both levels and zlib on text, JSON-like and
+// random data. Each figure is set against plain work on the same bytes in
 // the same run, one anchor per line: CopyFileW and a bare ReadFile/WriteFile
 // loop with a buffer of the archive's copy chunk for the files, fresh buffers
 // filled with memset for the memory the read-back hands out, and memcpy for
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -34,7 +36,7 @@
 namespace {
 
 const uint64_t kMiB = 1024 * 1024;
-const int kAttachmentCount = 19;
+const int kDefaultAttachmentCount = 19;
 const uint64_t kAttachmentSize = 10 * kMiB;
 const uint64_t kTimelineSize = 8 * kMiB;
 const uint64_t kCodecSampleSize = 8 * kMiB;
@@ -182,10 +184,22 @@ bool CopyFileOf(const std::string& from, const std::string& to) {
   return CopyFileW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(), FALSE) != 0;
 }
 
+// The number of attachments that makes the document about that many MB; the
+// timeline compresses to about 1 MB.
+int g_attachmentCount = kDefaultAttachmentCount;
+
+bool SetDocumentSize(const char* megabytes) {
+  char* end = nullptr;
+  const double size = std::strtod(megabytes, &end);
+  if (end == megabytes || *end != '\0' || size < 1 || size > 100000) return false;
+  g_attachmentCount = static_cast<int>(std::max(0.0, (size - 1) * 1e6 / kAttachmentSize + 0.5));
+  return true;
+}
+
 int MeasureDocument(const std::string& folder) {
   const std::string timeline = TimelineText(kTimelineSize);
   std::vector<IndexedArchiveOperation> adds;
-  for (int i = 0; i < kAttachmentCount; ++i) {
+  for (int i = 0; i < g_attachmentCount; ++i) {
     const std::string id = "A" + std::to_string(i);
     WriteAttachment(folder + "/" + id + ".bin", static_cast<uint32_t>(i + 1));
     adds.push_back(IndexedArchiveOperation::AddFromPath({kAttachmentsBlock, id}, id + ".jpg",
@@ -221,7 +235,7 @@ int MeasureDocument(const std::string& folder) {
           IndexedArchive::ReadFile(document, {file.blockIdentifier, file.fileIdentifier}).size;
     }
   });
-  if (readBytes != kAttachmentCount * kAttachmentSize + timeline.size()) {
+  if (readBytes != g_attachmentCount * kAttachmentSize + timeline.size()) {
     std::printf("reading the document back gave %llu bytes\n",
                 static_cast<unsigned long long>(readBytes));
     return 1;
@@ -243,7 +257,7 @@ int MeasureDocument(const std::string& folder) {
   std::printf(
       "Document: %d stored attachments of %llu MiB and a timeline of %llu MiB, "
       "%.1f MB on disk; copy chunk %llu MiB\n",
-      kAttachmentCount, static_cast<unsigned long long>(kAttachmentSize / kMiB),
+      g_attachmentCount, static_cast<unsigned long long>(kAttachmentSize / kMiB),
       static_cast<unsigned long long>(kTimelineSize / kMiB), documentSize / 1e6,
       static_cast<unsigned long long>(kIndexedArchiveCopyChunk / kMiB));
   std::printf("Best of %d runs; MB = 10^6 bytes\n\n", kFileRuns);
@@ -344,7 +358,11 @@ int MeasureCodecs() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 2 || (argc == 2 && !SetDocumentSize(argv[1]))) {
+    std::printf("usage: archive_benchmark [document size in MB, 200 when not given]\n");
+    return 2;
+  }
   const int result = RunInTemporaryFolder("vx-archive-benchmark", MeasureDocument);
   return result != 0 ? result : MeasureCodecs();
 }
