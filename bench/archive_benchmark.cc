@@ -155,10 +155,10 @@ void WriteSourceArchive(const std::string& path, const IndexedArchiveData& compr
 }
 
 // The honest floor for the archive's own copying: a ReadFile/WriteFile loop
-// through one buffer of the archive's copy chunk, allocated per run as the
-// archive allocates its own. With `to` empty the bytes are only read.
+// through one buffer of the archive's copy chunk, kept for the process as the
+// archive keeps its own. With `to` empty the bytes are only read.
 bool BareCopy(const std::string& from, const std::string& to) {
-  std::unique_ptr<char[]> buffer(new char[kIndexedArchiveCopyChunk]);
+  static const std::unique_ptr<char[]> buffer(new char[kIndexedArchiveCopyChunk]);
   const VXWINScopedHandle in(CreateFileW(Utf8ToWide(from).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   const VXWINScopedHandle out(to.empty() ? INVALID_HANDLE_VALUE

@@ -13,8 +13,8 @@ IndexedArchiveFile::IndexedArchiveFile(std::istream& in) {
 }
 
 char* IndexedArchiveFile::CopyBuffer() {
-  if (!_copyBuffer) _copyBuffer.reset(new char[kIndexedArchiveCopyChunk]());
-  return _copyBuffer.get();
+  if (!_copyBuffer) _copyBuffer = std::make_unique<IndexedArchiveCopyBuffer>();
+  return _copyBuffer->Data();
 }
 
 const IndexedArchiveBlockEntry* IndexedArchiveFile::FindBlock(const std::string& name) const {

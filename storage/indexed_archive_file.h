@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/indexed_archive_copy_buffer.h"
 #include "storage/indexed_archive_data.h"
 #include "storage/indexed_archive_format.h"
 #include "storage/indexed_archive_operation.h"
@@ -95,8 +96,8 @@ class IndexedArchiveFile {
                                                  const IndexedArchiveOperation& operation,
                                                  bool* written);
   // Copies length bytes from offset of in to out's current position in chunks
-  // of at most 10 MiB through the archive's one copy buffer. A short read
-  // marks out as failed.
+  // of at most 10 MiB through the copy buffer the archive borrows on first
+  // use. A short read marks out as failed.
   void CopyRange(std::istream& in, std::ostream& out, uint64_t offset, uint64_t length);
 
   IndexedArchiveBlock LoadBlock(std::istream& in, const IndexedArchiveBlockEntry& entry);
@@ -109,8 +110,9 @@ class IndexedArchiveFile {
 
   IndexedArchiveTrailer _trailer;
   std::vector<IndexedArchiveBlockEntry> _blocks;
-  // Allocated on first use: most opened archives only list or read.
-  std::unique_ptr<char[]> _copyBuffer;
+  // Borrowed on first use (most opened archives only list or read) and given
+  // back with the archive.
+  std::unique_ptr<IndexedArchiveCopyBuffer> _copyBuffer;
 };
 
 #endif  // STORAGE_INDEXED_ARCHIVE_FILE_H_
