@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/diagnostics.h"
-#include "platform/text_utilities.h"
 
 namespace {
 
@@ -264,12 +263,27 @@ std::string SanitizeUtf8(const std::string& text) {
 }
 
 std::string XmlEscape(const std::string& text) {
-  std::string result = text;
-  ReplaceAll(result, "&", "&amp;");
-  ReplaceAll(result, "<", "&lt;");
-  ReplaceAll(result, ">", "&gt;");
-  ReplaceAll(result, "\"", "&quot;");
+  std::string result;
+  AppendXmlEscaped(result, text);
   return result;
+}
+
+void AppendXmlEscaped(std::string& out, const std::string& text) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* entity = nullptr;
+    switch (text[i]) {
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '"': entity = "&quot;"; break;
+      default: continue;
+    }
+    out.append(text, plain, i - plain);
+    out += entity;
+    plain = i + 1;
+  }
+  out.append(text, plain, std::string::npos);
 }
 
 std::string PercentEncode(const std::string& text) {

@@ -38,6 +38,8 @@ std::string SanitizeUtf8(const std::string& text);
 
 // "&", "<", ">" and the double quote replaced by entities (apostrophe kept).
 std::string XmlEscape(const std::string& text);
+// XmlEscape(text) appended to out.
+void AppendXmlEscaped(std::string& out, const std::string& text);
 
 // Every byte but an ASCII letter or digit written as "%" and two upper-case
 // hexadecimal digits.

@@ -86,7 +86,9 @@ std::unique_ptr<PLXmlDocument> PLXmlDocument::Parse(const std::string& text, Xml
 }
 
 std::string PLXmlDocument::ToString() const {
-  return kDeclaration + _root->Serialize(0);
+  std::string text = kDeclaration;
+  _root->AppendSerialized(text, 0);
+  return text;
 }
 
 bool PLXmlDocument::SaveFile(const std::string& path, XmlError& error) const {

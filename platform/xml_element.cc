@@ -27,16 +27,30 @@ std::unique_ptr<PLXmlElement> PLXmlElement::Create(const std::string& name) {
 }
 
 std::string PLXmlElement::Serialize(std::int32_t depth) const {
-  const std::string indent(static_cast<std::size_t>(std::max(depth, 0)), '\t');
-  std::string text = indent + "<" + Name();
-  for (const auto& attribute : _attributes) text += " " + attribute->Serialize(depth);
-  text += ">" + XmlEscape(Value());
-  if (!_children.empty()) {
-    text += "\n";
-    for (const auto& child : _children) text += child->Serialize(depth + 1);
-    text += indent;
+  std::string text;
+  AppendSerialized(text, depth);
+  return text;
+}
+
+void PLXmlElement::AppendSerialized(std::string& text, std::int32_t depth) const {
+  const std::size_t indent = static_cast<std::size_t>(std::max(depth, 0));
+  text.append(indent, '\t');
+  text += '<';
+  text += Name();
+  for (const auto& attribute : _attributes) {
+    text += ' ';
+    attribute->AppendSerialized(text);
   }
-  return text + "</" + Name() + ">\n";
+  text += '>';
+  AppendXmlEscaped(text, Value());
+  if (!_children.empty()) {
+    text += '\n';
+    for (const auto& child : _children) child->AppendSerialized(text, depth + 1);
+    text.append(indent, '\t');
+  }
+  text += "</";
+  text += Name();
+  text += ">\n";
 }
 
 PLXmlElement* PLXmlElement::AddChild(std::unique_ptr<PLXmlElement> child) {

@@ -32,6 +32,8 @@ class PLXmlElement : public PLXmlNode {
   // depth + 1 and the closing tag. One tab per depth level, line feeds only,
   // never the self-closing form.
   std::string Serialize(std::int32_t depth) const override;
+  // Serialize(depth) appended to text, the whole tree into the one string.
+  void AppendSerialized(std::string& text, std::int32_t depth) const;
 
   const ElementList& Children() const { return _children; }
   const AttributeList& Attributes() const { return _attributes; }

@@ -27,7 +27,16 @@ float PLXmlNode::FloatValue() const {
 }
 
 std::string PLXmlAttribute::Serialize(std::int32_t) const {
-  return Name() + "=\"" + XmlEscape(Value()) + "\"";
+  std::string text;
+  AppendSerialized(text);
+  return text;
+}
+
+void PLXmlAttribute::AppendSerialized(std::string& text) const {
+  text += Name();
+  text += "=\"";
+  AppendXmlEscaped(text, Value());
+  text += '"';
 }
 
 }  // namespace PLLibrary

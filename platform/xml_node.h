@@ -52,6 +52,8 @@ class PLXmlAttribute : public PLXmlNode {
 
   // name="value" with the value escaped; the depth is not used.
   std::string Serialize(std::int32_t depth) const override;
+  // Serialize appended to text.
+  void AppendSerialized(std::string& text) const;
 };
 
 }  // namespace PLLibrary
