@@ -21,9 +21,51 @@
 #ifndef VX_SCRIVENER_BINDER_ITEM_FILES_H_
 #define VX_SCRIVENER_BINDER_ITEM_FILES_H_
 
+#include <map>
 #include <string>
 
 #include "platform/xml_element.h"
+
+// The item files of one project as one read or one write of it sees them.
+// Opening a file costs far more than its few bytes, and a write reads each
+// synopsis to compare it, compares it again before writing it and reads it
+// once more for its reply. Here each synopsis and main text is read at most
+// once: later asks are answered from what was read, and a synopsis written
+// here is remembered as written. An object lives for one read or write;
+// what another program changes meanwhile is not seen.
+class BinderItemFiles {
+ public:
+  BinderItemFiles(const std::string& packageFolder, bool isScrivener2);
+
+  const std::string& PackageFolder() const { return _packageFolder; }
+  bool IsScrivener2() const { return _isScrivener2; }
+
+  // ReadSynopsis.
+  std::string Synopsis(const std::string& uuid, const std::string& id);
+  // WriteSynopsis.
+  bool WriteSynopsis(const std::string& uuid, const std::string& id, const std::string& text);
+  // DeriveBinderItemTitle.
+  std::string Title(const std::string& title, const std::string& synopsis, const std::string& uuid);
+  // BinderItemTitle.
+  std::string ItemTitle(const PLLibrary::PLXmlElement& item);
+
+ private:
+  struct FileState {
+    bool exists = false;
+    bool readable = false;
+    std::string text;
+  };
+  enum class Form { kText, kRtfFirstParagraph };
+
+  // The file as it was read or last written here; read now when it is not
+  // known yet.
+  const FileState& Read(const std::string& path, Form form);
+
+  std::string _packageFolder;
+  bool _isScrivener2;
+  // By path: synopses as text, main texts as their compact plain text.
+  std::map<std::string, FileState> _files;
+};
 
 // True when the UUID may name the item's data folder.
 bool IsUsableBinderItemUuid(const std::string& uuid);

@@ -66,8 +66,7 @@ void ReadItemMetaData(const PLXmlElement& metaData, const Json::Value& optionTab
 
 }  // namespace
 
-std::string ReadBinderItemDocument(const PLXmlElement& item, const std::string& packageFolder,
-                                   bool isScrivener2, Json::Value& documents,
+std::string ReadBinderItemDocument(const PLXmlElement& item, BinderItemFiles& files, Json::Value& documents,
                                    const std::map<int, std::string>& keywordTitles,
                                    const Json::Value& optionTable) {
   Json::Value document(Json::objectValue);
@@ -75,11 +74,9 @@ std::string ReadBinderItemDocument(const PLXmlElement& item, const std::string& 
   if (HasAttribute(&item, names::kUuid)) document[names::kIdKey] = uuid;
 
   Json::Value properties(Json::objectValue);
-  const std::string synopsis =
-      ReadSynopsis(packageFolder, uuid, AttributeText(&item, names::kId), isScrivener2);
+  const std::string synopsis = files.Synopsis(uuid, AttributeText(&item, names::kId));
   properties[names::kSynopsisKey] = synopsis;
-  const std::string title =
-      DeriveBinderItemTitle(ChildText(&item, names::kTitle), synopsis, packageFolder, uuid);
+  const std::string title = files.Title(ChildText(&item, names::kTitle), synopsis, uuid);
   document[names::kLabelKey] = title;
   properties[names::kTitleKey] = title;
   document[names::kTypeKey] =
@@ -93,17 +90,15 @@ std::string ReadBinderItemDocument(const PLXmlElement& item, const std::string& 
   return uuid;
 }
 
-std::string ReadBinderItem(const PLXmlElement& item, const std::string& parentId,
-                           const std::string& packageFolder, bool isScrivener2, Json::Value& documents,
+std::string ReadBinderItem(const PLXmlElement& item, const std::string& parentId, BinderItemFiles& files,
+                           Json::Value& documents,
                            Json::Value& documentSac, const std::map<int, std::string>& keywordTitles,
                            const Json::Value& optionTable) {
-  const std::string uuid =
-      ReadBinderItemDocument(item, packageFolder, isScrivener2, documents, keywordTitles, optionTable);
+  const std::string uuid = ReadBinderItemDocument(item, files, documents, keywordTitles, optionTable);
   Json::Value children(Json::arrayValue);
   if (const PLXmlElement* list = item.FirstChildNamed(names::kChildren)) {
     for (const PLXmlElement* child : list->ChildrenNamed(names::kBinderItem)) {
-      children.append(ReadBinderItem(*child, uuid, packageFolder, isScrivener2, documents,
-                                     documentSac, keywordTitles, optionTable));
+      children.append(ReadBinderItem(*child, uuid, files, documents, documentSac, keywordTitles, optionTable));
     }
   }
   Json::Value entry(Json::objectValue);
@@ -113,13 +108,13 @@ std::string ReadBinderItem(const PLXmlElement& item, const std::string& parentId
   return uuid;
 }
 
-void ReadBinderTree(const std::vector<PLXmlElement*>& topLevelItems, const std::string& packageFolder,
-                    bool isScrivener2, Json::Value& documents, Json::Value& documentSac,
+void ReadBinderTree(const std::vector<PLXmlElement*>& topLevelItems, BinderItemFiles& files,
+                    Json::Value& documents, Json::Value& documentSac,
                     const std::map<int, std::string>& keywordTitles, const Json::Value& optionTable) {
   Json::Value children(Json::arrayValue);
   for (const PLXmlElement* item : topLevelItems) {
-    children.append(ReadBinderItem(*item, names::kTreeRoot, packageFolder, isScrivener2, documents,
-                                   documentSac, keywordTitles, optionTable));
+    children.append(
+        ReadBinderItem(*item, names::kTreeRoot, files, documents, documentSac, keywordTitles, optionTable));
   }
   Json::Value root(Json::objectValue);
   root[names::kSuper] = Json::Value();

@@ -16,13 +16,14 @@
 #include <json/value.h>
 
 #include "platform/xml_element.h"
+#include "scrivener/binder_item_files.h"
 
 // Stores documents[UUID] = the item's document {"id" (only when it has a
 // "UUID"), "label", "type", "keywords", "properties"}, with the title derived
 // from its files, and returns the UUID (empty when absent). Both tree forms
 // of the representation read their items with it.
-std::string ReadBinderItemDocument(const PLLibrary::PLXmlElement& item, const std::string& packageFolder,
-                                   bool isScrivener2, Json::Value& documents,
+std::string ReadBinderItemDocument(const PLLibrary::PLXmlElement& item, BinderItemFiles& files,
+                                   Json::Value& documents,
                                    const std::map<int, std::string>& keywordTitles,
                                    const Json::Value& optionTable);
 
@@ -30,14 +31,14 @@ std::string ReadBinderItemDocument(const PLLibrary::PLXmlElement& item, const st
 // and the tree entry documentSac[UUID] with parentId as "super". Returns the
 // item's UUID.
 std::string ReadBinderItem(const PLLibrary::PLXmlElement& item, const std::string& parentId,
-                           const std::string& packageFolder, bool isScrivener2, Json::Value& documents,
+                           BinderItemFiles& files, Json::Value& documents,
                            Json::Value& documentSac, const std::map<int, std::string>& keywordTitles,
                            const Json::Value& optionTable);
 
 // ReadBinderItem for each top-level item with the parent "treeRoot", then
 // documentSac["treeRoot"] = {"super": null, "children": their UUIDs}.
-void ReadBinderTree(const std::vector<PLLibrary::PLXmlElement*>& topLevelItems,
-                    const std::string& packageFolder, bool isScrivener2, Json::Value& documents,
+void ReadBinderTree(const std::vector<PLLibrary::PLXmlElement*>& topLevelItems, BinderItemFiles& files,
+                    Json::Value& documents,
                     Json::Value& documentSac, const std::map<int, std::string>& keywordTitles,
                     const Json::Value& optionTable);
 

@@ -56,7 +56,7 @@ void PlaceBinderItem(BinderSyncContext& context, DetachedItems& detached, PLXmlE
     detached.remainingElements.erase(found);
   } else {
     std::string scrivener2Id;
-    if (context.isScrivener2) scrivener2Id = std::to_string(++context.nextScrivener2Id);
+    if (context.itemFiles.IsScrivener2()) scrivener2Id = std::to_string(++context.nextScrivener2Id);
     element = CreateBinderItem(id, scrivener2Id, context.localToExternalIds);
     created = true;
   }
@@ -386,11 +386,11 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
                       bool inNarrative) {
   const std::string uuid = AttributeText(&element, names::kUuid);
   const std::string scrivener2Id =
-      context.isScrivener2 && HasAttribute(&element, names::kId) ? AttributeText(&element, names::kId) : "";
+      context.itemFiles.IsScrivener2() && HasAttribute(&element, names::kId) ? AttributeText(&element, names::kId) : "";
   // What the reader shows for the element now: only what differs is written.
   Json::Value shownDocuments(Json::objectValue);
-  ReadBinderItemDocument(element, context.packageFolder, context.isScrivener2, shownDocuments,
-                         context.keywordTitles, context.fieldOptionTable);
+  ReadBinderItemDocument(element, context.itemFiles, shownDocuments, context.keywordTitles,
+                         context.fieldOptionTable);
   const Json::Value& shown = shownDocuments[uuid];
   const Json::Value& shownProperties = shown[names::kPropertiesKey];
   const Json::Value& properties = item[names::kPropertiesKey];
@@ -416,7 +416,7 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
     if (!type.empty() && type != shown[names::kTypeKey].asString()) {
       element.FindOrCreateAttribute(names::kType)->SetValue(type);
     }
-    if (created && !context.isScrivener2) {
+    if (created && !context.itemFiles.IsScrivener2()) {
       context.fileChanges.push_back({ItemFileChange::Kind::kCreateDataFolder, uuid, "", ""});
     }
   }
@@ -509,14 +509,13 @@ void ReattachRemainingChildren(PLXmlElement& element, DetachedItems& detached, c
   for (std::unique_ptr<PLXmlElement>& child : collected) children->AddChild(std::move(child));
 }
 
-void ApplyItemFileChanges(const BinderSyncContext& context) {
+void ApplyItemFileChanges(BinderSyncContext& context) {
   for (const ItemFileChange& change : context.fileChanges) {
     try {
       if (change.kind == ItemFileChange::Kind::kCreateDataFolder) {
-        const std::string folder = BinderItemDataFolder(context.packageFolder, change.uuid);
+        const std::string folder = BinderItemDataFolder(context.itemFiles.PackageFolder(), change.uuid);
         if (!folder.empty() && !g_fileSystem->IsDirectory(folder)) g_fileSystem->CreateDirectories(folder);
-      } else if (!WriteSynopsis(context.packageFolder, change.uuid, change.id, context.isScrivener2,
-                                change.synopsis)) {
+      } else if (!context.itemFiles.WriteSynopsis(change.uuid, change.id, change.synopsis)) {
         std::printf("Could not write the synopsis of binder item %s\n", change.uuid.c_str());
       }
     } catch (const std::exception& e) {

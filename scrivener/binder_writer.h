@@ -27,6 +27,7 @@
 #include <json/value.h>
 
 #include "platform/xml_element.h"
+#include "scrivener/binder_item_files.h"
 
 // Elements taken out of a tree, by id, with the tree as it stood.
 struct DetachedItems {
@@ -50,8 +51,9 @@ struct ItemFileChange {
 
 // State of one binder rewrite, shared with the calling writer.
 struct BinderSyncContext {
-  std::string packageFolder;
-  bool isScrivener2 = false;
+  // The package's item files, each read once for the whole write; they hold
+  // the package folder and the layout.
+  BinderItemFiles itemFiles{std::string(), false};
   // The representation's "documents" object.
   Json::Value documents{Json::objectValue};
   std::set<std::string> ignoredIds;
@@ -140,6 +142,6 @@ void ReattachRemainingChildren(PLLibrary::PLXmlElement& element, DetachedItems& 
 
 // Makes the recorded file changes; a failure is reported on standard output
 // and the rest go on.
-void ApplyItemFileChanges(const BinderSyncContext& context);
+void ApplyItemFileChanges(BinderSyncContext& context);
 
 #endif  // VX_SCRIVENER_BINDER_WRITER_H_

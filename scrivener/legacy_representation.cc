@@ -9,12 +9,10 @@ using PLLibrary::PLXmlElement;
 
 namespace {
 
-void ReadNestedTree(const ScrivenerProject& project, const RepresentationParts& parts,
-                    Json::Value& representation) {
+void ReadNestedTree(const RepresentationParts& parts, BinderItemFiles& files, Json::Value& representation) {
   Json::Value documents(Json::objectValue);
   representation[names::kDocumentTree] =
-      ReadLegacyBinderTree(parts.topLevelItems, project.packageFolder, project.isScrivener2, documents,
-                           parts.keywordTitles, parts.optionTable);
+      ReadLegacyBinderTree(parts.topLevelItems, files, documents, parts.keywordTitles, parts.optionTable);
   representation[names::kDocuments] = documents;
 }
 
@@ -24,32 +22,31 @@ Json::Value ReadLegacyRepresentation(const std::string& projectPath, bool& isScr
   return ReadRepresentation(projectPath, isScrivener2, ReadNestedTree);
 }
 
-Json::Value ReadLegacyBinderTree(const std::vector<PLXmlElement*>& topLevelItems,
-                                 const std::string& packageFolder, bool isScrivener2,
+Json::Value LegacyRepresentationOf(const ScrivenerProject& project, BinderItemFiles& files) {
+  return RepresentationOf(project, files, ReadNestedTree);
+}
+
+Json::Value ReadLegacyBinderTree(const std::vector<PLXmlElement*>& topLevelItems, BinderItemFiles& files,
                                  Json::Value& documents, const std::map<int, std::string>& keywordTitles,
                                  const Json::Value& optionTable) {
   Json::Value children(Json::arrayValue);
   for (const PLXmlElement* item : topLevelItems) {
-    children.append(ReadLegacyBinderItem(*item, packageFolder, isScrivener2, documents, keywordTitles,
-                                         optionTable));
+    children.append(ReadLegacyBinderItem(*item, files, documents, keywordTitles, optionTable));
   }
   Json::Value tree(Json::objectValue);
   tree[names::kChildrenKey] = children;
   return tree;
 }
 
-Json::Value ReadLegacyBinderItem(const PLXmlElement& item, const std::string& packageFolder,
-                                 bool isScrivener2, Json::Value& documents,
+Json::Value ReadLegacyBinderItem(const PLXmlElement& item, BinderItemFiles& files, Json::Value& documents,
                                  const std::map<int, std::string>& keywordTitles,
                                  const Json::Value& optionTable) {
   Json::Value node(Json::objectValue);
-  node[names::kIdKey] =
-      ReadBinderItemDocument(item, packageFolder, isScrivener2, documents, keywordTitles, optionTable);
+  node[names::kIdKey] = ReadBinderItemDocument(item, files, documents, keywordTitles, optionTable);
   Json::Value children(Json::arrayValue);
   if (const PLXmlElement* list = item.FirstChildNamed(names::kChildren)) {
     for (const PLXmlElement* child : list->ChildrenNamed(names::kBinderItem)) {
-      children.append(ReadLegacyBinderItem(*child, packageFolder, isScrivener2, documents,
-                                           keywordTitles, optionTable));
+      children.append(ReadLegacyBinderItem(*child, files, documents, keywordTitles, optionTable));
     }
   }
   node[names::kChildrenKey] = children;

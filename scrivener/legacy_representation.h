@@ -11,6 +11,8 @@
 #include <json/value.h>
 
 #include "platform/xml_element.h"
+#include "scrivener/binder_item_files.h"
+#include "scrivener/project_file.h"
 
 // {"documents", "documentTree", "narrativeFolderId", "customFields",
 // "customFieldsOrder"} of the project (its ".scriv" package or its binder
@@ -20,16 +22,19 @@
 // has loaded (false when it fails validation) and left alone before that.
 Json::Value ReadLegacyRepresentation(const std::string& projectPath, bool& isScrivener2);
 
+// The same of a project already open, its item files read through files.
+Json::Value LegacyRepresentationOf(const ScrivenerProject& project, BinderItemFiles& files);
+
 // {"children": [tree nodes of the top-level items]}; fills documents.
 Json::Value ReadLegacyBinderTree(const std::vector<PLLibrary::PLXmlElement*>& topLevelItems,
-                                 const std::string& packageFolder, bool isScrivener2,
-                                 Json::Value& documents, const std::map<int, std::string>& keywordTitles,
+                                 BinderItemFiles& files, Json::Value& documents,
+                                 const std::map<int, std::string>& keywordTitles,
                                  const Json::Value& optionTable);
 
 // The item's node {"id": its UUID ("" when absent), "children": [nodes]};
 // fills documents for it and everything below it.
-Json::Value ReadLegacyBinderItem(const PLLibrary::PLXmlElement& item, const std::string& packageFolder,
-                                 bool isScrivener2, Json::Value& documents,
+Json::Value ReadLegacyBinderItem(const PLLibrary::PLXmlElement& item, BinderItemFiles& files,
+                                 Json::Value& documents,
                                  const std::map<int, std::string>& keywordTitles,
                                  const Json::Value& optionTable);
 

@@ -10,20 +10,15 @@ namespace names = scrivener_names;
 
 namespace {
 
-void ReadFlatTree(const ScrivenerProject& project, const RepresentationParts& parts,
-                  Json::Value& representation) {
+void ReadFlatTree(const RepresentationParts& parts, BinderItemFiles& files, Json::Value& representation) {
   Json::Value documents(Json::objectValue);
   Json::Value documentSac(Json::objectValue);
-  ReadBinderTree(parts.topLevelItems, project.packageFolder, project.isScrivener2, documents,
-                 documentSac, parts.keywordTitles, parts.optionTable);
+  ReadBinderTree(parts.topLevelItems, files, documents, documentSac, parts.keywordTitles, parts.optionTable);
   representation[names::kDocuments] = documents;
   representation[names::kDocumentSac] = documentSac;
 }
 
-}  // namespace
-
-Json::Value ReadProjectRepresentation(const std::string& projectPath, bool& isScrivener2) {
-  Json::Value representation = ReadRepresentation(projectPath, isScrivener2, ReadFlatTree);
+Json::Value WithHash(Json::Value representation) {
   if (representation.isNull()) return representation;
   try {
     representation[names::kLastReadHash] = Blake2bBase64(StyledJsonText(representation));
@@ -31,6 +26,16 @@ Json::Value ReadProjectRepresentation(const std::string& projectPath, bool& isSc
     return Json::Value();
   }
   return representation;
+}
+
+}  // namespace
+
+Json::Value ReadProjectRepresentation(const std::string& projectPath, bool& isScrivener2) {
+  return WithHash(ReadRepresentation(projectPath, isScrivener2, ReadFlatTree));
+}
+
+Json::Value ProjectRepresentationOf(const ScrivenerProject& project, BinderItemFiles& files) {
+  return WithHash(RepresentationOf(project, files, ReadFlatTree));
 }
 
 std::string ReadProjectRepresentationText(const std::string& projectPath, bool& isScrivener2) {

@@ -41,6 +41,8 @@ struct TreeForm {
   void (*sync)(BinderSyncContext& context, PLXmlElement& binder, PLXmlElement& trashFolder,
                const Json::Value& tree);
   Json::Value (*read)(const std::string& projectPath, bool& isScrivener2);
+  // read for a project already open.
+  Json::Value (*readOpen)(const ScrivenerProject& project, BinderItemFiles& files);
 };
 
 bool HasFlatTree(const Json::Value& documentSac) {
@@ -53,9 +55,9 @@ bool HasNestedTree(const Json::Value& documentTree) {
 }
 
 const TreeForm kFlatTree = {names::kDocumentSac, HasFlatTree, CheckFlatTree, SyncBinderTree,
-                            ReadProjectRepresentation};
+                            ReadProjectRepresentation, ProjectRepresentationOf};
 const TreeForm kNestedTree = {names::kDocumentTree, HasNestedTree, CheckNestedTree, SyncLegacyBinderTree,
-                              ReadLegacyRepresentation};
+                              ReadLegacyRepresentation, LegacyRepresentationOf};
 
 std::string FailureReply(const std::string& error) {
   Json::Value reply(Json::objectValue);
@@ -64,7 +66,7 @@ std::string FailureReply(const std::string& error) {
   return CompactJsonText(reply);
 }
 
-std::string SuccessReply(const BinderSyncContext& context, const Json::Value& externalRep) {
+std::string SuccessReply(const BinderSyncContext& context, Json::Value externalRep) {
   Json::Value ids(Json::arrayValue);
   for (const auto& [localId, externalId] : context.localToExternalIds) {
     Json::Value pair(Json::objectValue);
@@ -75,7 +77,7 @@ std::string SuccessReply(const BinderSyncContext& context, const Json::Value& ex
   Json::Value reply(Json::objectValue);
   reply["success"] = true;
   reply["localToExternalIds"] = ids;
-  reply["externalRep"] = externalRep;
+  reply["externalRep"].swap(externalRep);
   return CompactJsonText(reply);
 }
 
@@ -129,7 +131,7 @@ std::string ChangeAndSave(const TreeForm& form, const std::string& projectPath, 
                           std::string& backup) {
   XmlError error;
   if (!OpenScrivenerProject(projectPath, project, error)) return error.message;
-  const Json::Value representation = ParseRepresentation(representationText, form);
+  Json::Value representation = ParseRepresentation(representationText, form);
   if (representation.isNull()) return kInvalidJson;
   const std::string problem = ProjectProblem(project);
   if (!problem.empty()) return "Scrivener project contains invalid XML data (" + problem + ")";
@@ -139,9 +141,8 @@ std::string ChangeAndSave(const TreeForm& form, const std::string& projectPath, 
   const Json::Value& tree = representation[form.member];
   if (!form.check(tree, AttributeText(&trashFolder, names::kUuid))) return kInvalidTree;
 
-  context.packageFolder = project.packageFolder;
-  context.isScrivener2 = project.isScrivener2;
-  context.documents = representation[names::kDocuments];
+  context.itemFiles = BinderItemFiles(project.packageFolder, project.isScrivener2);
+  context.documents.swap(representation[names::kDocuments]);
   context.ignoredIds = SplitToSet(ignoredIds, kIdSeparator);
   context.changedContentIds = SplitToSet(changedContentIds, kIdSeparator);
   context.narrativeFolderId = narrativeFolderId;
@@ -155,11 +156,11 @@ std::string ChangeAndSave(const TreeForm& form, const std::string& projectPath, 
   PLXmlElement& statusSettings = *root.FindOrCreateChild(names::kStatusSettings);
   PLXmlElement& customSettings = *root.FindOrCreateChild(names::kCustomMetaDataSettings);
   WriteFieldSettings(labelSettings, statusSettings, customSettings, representation[names::kCustomFields],
-                     representation[names::kCustomFieldsOrder], context.isScrivener2);
+                     representation[names::kCustomFieldsOrder], project.isScrivener2);
   context.fieldOptionTable = ReadFieldOptionTables(&labelSettings, &statusSettings, &customSettings);
   context.fieldOptionIds = ReadFieldOptionIdsByText(&labelSettings, &statusSettings, &customSettings);
 
-  context.nextScrivener2Id = context.isScrivener2 ? HighestBinderItemId(&binder) : 0;
+  context.nextScrivener2Id = project.isScrivener2 ? HighestBinderItemId(&binder) : 0;
   form.sync(context, binder, trashFolder, tree);
 
   SetAttribute(root, "ModID", GenerateUuidString());
@@ -174,17 +175,35 @@ std::string ChangeAndSave(const TreeForm& form, const std::string& projectPath, 
   return std::string();
 }
 
-// "" when the saved binder file loads and is a project, else why not.
-std::string ReadBackProblem(const std::string& binderFile) {
+// Loads the saved binder file again into saved: "" when it loads and is a
+// project, else why not.
+std::string ReadBack(const ScrivenerProject& project, ScrivenerProject& saved) {
   try {
     XmlError error;
-    const std::unique_ptr<PLXmlDocument> saved = PLXmlDocument::LoadFile(binderFile, error);
-    bool isScrivener2 = false;
-    if (saved && ValidateScrivenerProject(saved.get(), error, isScrivener2)) return std::string();
+    saved.binderFile = project.binderFile;
+    saved.packageFolder = project.packageFolder;
+    saved.document = PLXmlDocument::LoadFile(project.binderFile, error);
+    if (saved.document && ValidateScrivenerProject(saved.document.get(), error, saved.isScrivener2)) {
+      return std::string();
+    }
     return error.message;
   } catch (const std::exception& e) {
     return e.what();
   }
+}
+
+// The project as a read of its package folder gives it now. That read finds
+// the binder file just read back, so the read-back document serves, with the
+// item files as this write left them; a package folder that names another
+// binder file (or none) is read anew.
+Json::Value ReadAfterSave(const TreeForm& form, const ScrivenerProject& saved, BinderItemFiles& files) {
+  try {
+    if (FindScrivenerProjectFile(saved.packageFolder) == saved.binderFile) return form.readOpen(saved, files);
+  } catch (...) {
+    return Json::Value();
+  }
+  bool isScrivener2 = false;
+  return form.read(saved.packageFolder, isScrivener2);
 }
 
 std::string WriteRepresentation(const TreeForm& form, const std::string& projectPath,
@@ -203,7 +222,10 @@ std::string WriteRepresentation(const TreeForm& form, const std::string& project
     return FailureReply("Internal error: unknown failure");
   }
 
-  const std::string problem = ReadBackProblem(project.binderFile);
+  // The document as written is no longer needed; the one read back is.
+  project.document.reset();
+  ScrivenerProject saved;
+  const std::string problem = ReadBack(project, saved);
   if (!problem.empty()) {
     if (!ReplaceFileWithCopy(backup, project.binderFile)) {
       std::printf("Could not put back %s from %s\n", project.binderFile.c_str(), backup.c_str());
@@ -211,8 +233,7 @@ std::string WriteRepresentation(const TreeForm& form, const std::string& project
     return FailureReply("The saved Scrivener project does not read back (" + problem + ")");
   }
   ApplyItemFileChanges(context);
-  bool isScrivener2 = false;
-  return SuccessReply(context, form.read(project.packageFolder, isScrivener2));
+  return SuccessReply(context, ReadAfterSave(form, saved, context.itemFiles));
 }
 
 }  // namespace

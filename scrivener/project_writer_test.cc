@@ -323,4 +323,29 @@ TEST(ProjectWriterTest, ItemFilesChangeAfterTheSaveAndFailuresThereKeepTheReply)
   EXPECT_EQ(reply["externalRep"]["documents"][created], documents[created]);
 }
 
+TEST(ProjectWriterTest, ReplyShowsTheProjectAsItReadsAfterTheWrite) {
+  ScratchFolder folder;
+  const ScrivenerPackageBuilder package = WriteSmallProject(
+      folder.Path(),
+      Item("UUID=\"D\" Type=\"DraftFolder\"",
+           "<Children>" + Item("UUID=\"A\" Type=\"Text\"") + Item("UUID=\"B\" Type=\"Text\"", "<Title>B</Title>") +
+               Item("UUID=\"E\" Type=\"Text\"") + "</Children>") +
+          Item("UUID=\"T\" Type=\"TrashFolder\""));
+  package.WriteSynopsis("E", "Removed. Its title goes with it");
+  // A's title comes from its synopsis, so a new synopsis gives a new title;
+  // E loses both; N is new.
+  const std::string representation =
+      R"({"documents":{"A":{"properties":{"synopsis":"Rewritten. More"}},"B":{"properties":{"title":"B2"}},)"
+      R"("E":{"properties":{"synopsis":""}},"N":{"label":"New scene","properties":{"synopsis":"Fresh"}}},)"
+      R"("documentSac":{"treeRoot":{"children":["D"]},"D":{"children":["A","B","E","N"]}}})";
+  const Json::Value reply = Reply(WriteProjectRepresentation(package.PackagePath(), representation, "", "D", ""));
+  ASSERT_TRUE(reply["success"].asBool()) << reply["error"].asString();
+  bool isScrivener2 = false;
+  const Json::Value read = ReadProjectRepresentation(package.PackagePath(), isScrivener2);
+  EXPECT_EQ(reply["externalRep"], read);
+  EXPECT_EQ(read["documents"]["A"]["label"].asString(), "Rewritten");
+  EXPECT_EQ(read["documents"]["E"]["label"].asString(), "");
+  EXPECT_EQ(read["documents"]["B"]["label"].asString(), "B2");
+}
+
 }  // namespace

@@ -15,7 +15,16 @@ Json::Value ReadRepresentation(const std::string& projectPath, bool& isScrivener
     const bool opened = OpenScrivenerProject(projectPath, project, error);
     if (project.document) isScrivener2 = project.isScrivener2;
     if (!opened) return Json::Value();
+    BinderItemFiles files(project.packageFolder, project.isScrivener2);
+    return RepresentationOf(project, files, readTree);
+  } catch (...) {
+    return Json::Value();
+  }
+}
 
+Json::Value RepresentationOf(const ScrivenerProject& project, BinderItemFiles& files,
+                             BinderTreeReader readTree) {
+  try {
     const PLXmlElement* binder = project.Section(names::kBinder);
     const PLXmlElement* labelSettings = project.Section(names::kLabelSettings);
     const PLXmlElement* statusSettings = project.Section(names::kStatusSettings);
@@ -30,7 +39,7 @@ Json::Value ReadRepresentation(const std::string& projectPath, bool& isScrivener
     parts.optionTable = ReadFieldOptionTables(labelSettings, statusSettings, customSettings);
     ReadKeywordTitles(project.Section(names::kKeywords), parts.keywordTitles);
     parts.topLevelItems = TopLevelBinderItems(binder);
-    readTree(project, parts, representation);
+    readTree(parts, files, representation);
     representation[names::kNarrativeFolderId] = AttributeText(FindDraftFolder(binder), names::kUuid);
     return representation;
   } catch (...) {

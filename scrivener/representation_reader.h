@@ -11,6 +11,7 @@
 #include <json/value.h>
 
 #include "platform/xml_element.h"
+#include "scrivener/binder_item_files.h"
 #include "scrivener/project_file.h"
 
 // What a tree reader needs of the project; the elements point into its
@@ -22,7 +23,7 @@ struct RepresentationParts {
 };
 
 // Adds "documents" and the tree's member to representation.
-using BinderTreeReader = void (*)(const ScrivenerProject& project, const RepresentationParts& parts,
+using BinderTreeReader = void (*)(const RepresentationParts& parts, BinderItemFiles& files,
                                   Json::Value& representation);
 
 // {"narrativeFolderId", "customFields", "customFieldsOrder"} and what
@@ -33,5 +34,10 @@ using BinderTreeReader = void (*)(const ScrivenerProject& project, const Represe
 // alone before that.
 Json::Value ReadRepresentation(const std::string& projectPath, bool& isScrivener2,
                                BinderTreeReader readTree);
+
+// The same of a project already open (null on any failure), its item files
+// read through files.
+Json::Value RepresentationOf(const ScrivenerProject& project, BinderItemFiles& files,
+                             BinderTreeReader readTree);
 
 #endif  // VX_SCRIVENER_REPRESENTATION_READER_H_
