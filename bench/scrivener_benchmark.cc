@@ -5,7 +5,9 @@
 // run, so the cost of the model and of the representation shows apart from
 // XML parsing, and the run without item files shows apart the cost of the
 // file system. Each write is set against tinyxml2 parsing and printing that
-// text, the least any rewrite of the file must do.
+// text, the least any rewrite of the file must do, and against the file writes
+// every write makes: the copy of the binder file to its back-up and the
+// atomic replacement of the binder file.
 
 #include <windows.h>
 
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "bench/benchmark_support.h"
+#include "platform/file_replace.h"
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
 #include "scrivener/project_representation.h"
@@ -159,18 +162,30 @@ int MeasureWrites(const std::string& package, const GeneratedProject& project, c
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
   });
-  std::printf("\ntinyxml2 parse and print of the binder file text %.2f ms\n", printSeconds * 1e3);
   bool ok = true;
+  // The file writes alone, as a write makes them: the copy to the back-up and
+  // the new text put in place of the binder file.
+  const std::string binderFile = package + "/Bench.scrivx";
+  const double fileWrites = MeanSeconds(kMinimumSeconds, [&] {
+    ok = ReplaceFileWithCopy(binderFile, package + "/Files/binder.autosave") && ok;
+    ok = g_fileSystem->WriteTextFile(binderFile, project.binderText) && ok;
+  });
+  std::printf("\ntinyxml2 parse and print of the binder file text %.2f ms\n", printSeconds * 1e3);
   const double unchanged = MeanWriteSeconds(package, project.binderText, read, &ok);
   const double halfTrashed = MeanWriteSeconds(package, project.binderText, WithHalfTheTextsDropped(read), &ok);
   if (!ok) {
     std::printf("writing the project failed\n");
     return 1;
   }
-  std::printf("%-34s %8.2f ms   %7.1f x tinyxml2 parse and print\n", "write back unchanged", unchanged * 1e3,
-              unchanged / printSeconds);
-  std::printf("%-34s %8.2f ms   %7.1f x tinyxml2 parse and print\n", "write with half the texts trashed",
-              halfTrashed * 1e3, halfTrashed / printSeconds);
+  // Each write's time beyond its file writes, as a multiple of tinyxml2's.
+  const auto report = [&](const char* what, double seconds) {
+    std::printf("%-34s %8.2f ms   %7.1f x tinyxml2 parse and print   %5.1f x beyond the file writes\n", what,
+                seconds * 1e3, seconds / printSeconds, (seconds - fileWrites) / printSeconds);
+  };
+  std::printf("%-34s %8.2f ms   %7.1f x tinyxml2 parse and print\n", "file writes (back-up and replace)",
+              fileWrites * 1e3, fileWrites / printSeconds);
+  report("write back unchanged", unchanged);
+  report("write with half the texts trashed", halfTrashed);
   return 0;
 }
 
