@@ -46,6 +46,11 @@ endfunction()
 # (or each file matching GLOB, less what EXCLUDE matches), run under Wine.
 function(vx_add_tests)
   cmake_parse_arguments(ARG "" "GLOB;EXCLUDE" "DEPS;ENVIRONMENT" ${ARGN})
+  if(NOT TARGET vx_test_stack_overflow_exit)
+    add_library(vx_test_stack_overflow_exit OBJECT
+                ${CMAKE_SOURCE_DIR}/platform/testing/stack_overflow_exit.cc)
+    vx_project_settings(vx_test_stack_overflow_exit)
+  endif()
   if(NOT ARG_GLOB)
     set(ARG_GLOB *_test.cc)
   endif()
@@ -59,7 +64,7 @@ function(vx_add_tests)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     # A test that defines its own main() keeps it: the linker then takes none from gmock_main.
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} vx::gmock_main)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} vx::gmock_main vx_test_stack_overflow_exit)
     target_compile_definitions(${name} PRIVATE
       VX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
     vx_project_settings(${name})

@@ -14,16 +14,6 @@
 
 namespace {
 
-// Under Wine a process whose stack overflows may end with exit code 0, which
-// would read as a pass: it ends with the exception's code instead.
-LONG CALLBACK EndOnStackOverflow(EXCEPTION_POINTERS* exception) {
-  if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
-    TerminateProcess(GetCurrentProcess(), EXCEPTION_STACK_OVERFLOW);
-  }
-  return EXCEPTION_CONTINUE_SEARCH;
-}
-const PVOID kStackOverflowHandler = AddVectoredExceptionHandler(1, EndOnStackOverflow);
-
 struct Case {
   const char* input;
   const char* expected;
