@@ -50,21 +50,21 @@ ScrivenerManager::ScrivenerManager(const std::string& projectPath)
     : _isScrivener2(false), _projectPath(projectPath), _lastSyncModifiedMs(0) {
   FindScrivenerExecutable();
   const std::string projectFile = FindScrivenerProjectFile(_projectPath);
-  _projectFolder = projectFile.empty() ? std::string() : FolderOf(projectFile);
   _stopEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!_stopEvent.IsValid()) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateEventW");
   }
-  _watcherThread = std::thread(&ScrivenerManager::WatchProjectFolder, this);
+  // Set up here rather than on the watcher thread: a change made from now on
+  // stays signalled until the watcher runs.
+  if (!projectFile.empty()) {
+    _folderChange.Reset(
+        FindFirstChangeNotificationW(Utf8ToWide(FolderOf(projectFile)).c_str(), FALSE, kWatchedChanges));
+  }
 }
 
 ScrivenerManager::~ScrivenerManager() {
-  {
-    std::lock_guard<std::mutex> lock(_watcherMutex);
-    _stopWatcher = true;
-  }
   SetEvent(_stopEvent.Get());
-  _watcherThread.join();
+  if (_watcherThread.joinable()) _watcherThread.join();
 }
 
 std::string ScrivenerManager::GetProjectPath() { return _projectPath; }
@@ -72,8 +72,16 @@ std::string ScrivenerManager::GetProjectPath() { return _projectPath; }
 bool ScrivenerManager::IsScrivener2() { return _isScrivener2; }
 
 void ScrivenerManager::SetReloadCallback(std::function<void()> callback) {
-  std::lock_guard<std::mutex> lock(_watcherMutex);
+  std::lock_guard<std::mutex> lock(_reloadCallbackMutex);
   _reloadCallback = std::move(callback);
+  if (_folderChange.IsValid() && !_watcherThread.joinable()) {
+    _watcherThread = std::thread(&ScrivenerManager::WatchProjectFolder, this);
+  }
+}
+
+std::function<void()> ScrivenerManager::ReloadCallback() {
+  std::lock_guard<std::mutex> lock(_reloadCallbackMutex);
+  return _reloadCallback;
 }
 
 std::uint64_t ScrivenerManager::ProjectFileDate() {
@@ -145,12 +153,7 @@ void ScrivenerManager::UpdateUnlockedProject(const std::string& representation, 
     }
     onComplete(reply);
     Log("ScrivenerManager::UpdateUnlockedProject(): Informing UI/JS it needs to get updated Scrivener data");
-    std::function<void()> reload;
-    {
-      std::lock_guard<std::mutex> lock(_watcherMutex);
-      reload = _reloadCallback;
-    }
-    if (reload) reload();
+    if (const std::function<void()> reload = ReloadCallback()) reload();
     return;
   }
   Log("ScrivenerManager::UpdateUnlockedProject(): We are up to date, performing sync");
@@ -180,29 +183,24 @@ bool ScrivenerManager::FindScrivenerExecutable() {
 }
 
 void ScrivenerManager::WatchProjectFolder() {
-  if (_projectFolder.empty()) return;
-  const VXWINScopedChangeNotification change(
-      FindFirstChangeNotificationW(Utf8ToWide(_projectFolder).c_str(), FALSE, kWatchedChanges));
-  if (!change.IsValid()) return;
-  const HANDLE handles[] = {_stopEvent.Get(), change.Get()};
+  const HANDLE handles[] = {_stopEvent.Get(), _folderChange.Get()};
   bool debouncing = false;
   while (true) {
     const DWORD result = WaitForMultipleObjects(2, handles, FALSE, debouncing ? kDebounceMs : kIdleWaitMs);
-    {
-      std::lock_guard<std::mutex> lock(_watcherMutex);
-      if (_stopWatcher || result == WAIT_OBJECT_0) break;
-      if (result == WAIT_OBJECT_0 + 1) {
-        Log("ScrivenerManager thread: Detected change in Scrivener folder, beginning debounce");
-        debouncing = true;
-      } else {
-        if (debouncing) {
-          Log("ScrivenerManager thread: Debounced change, notifying UI thread to update");
-          if (_reloadCallback) _reloadCallback();
-        }
-        debouncing = false;
+    if (result == WAIT_OBJECT_0 || result == WAIT_FAILED) break;
+    if (result == WAIT_OBJECT_0 + 1) {
+      Log("ScrivenerManager thread: Detected change in Scrivener folder, beginning debounce");
+      debouncing = true;
+    } else {
+      // A manager being deleted reports nothing more.
+      if (WaitForSingleObject(_stopEvent.Get(), 0) == WAIT_OBJECT_0) break;
+      if (debouncing) {
+        Log("ScrivenerManager thread: Debounced change, notifying UI thread to update");
+        if (const std::function<void()> reload = ReloadCallback()) reload();
       }
+      debouncing = false;
     }
-    if (!FindNextChangeNotification(change.Get())) break;
+    if (!FindNextChangeNotification(_folderChange.Get())) break;
   }
 }
 

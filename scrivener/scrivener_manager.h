@@ -21,11 +21,13 @@ namespace vexatimeline {
 class ScrivenerManager : public ScrivenerManagerInterface {
  public:
   // Finds the registered Scrivener and starts watching the folder of the
-  // project's ".scrivx" file. Throws std::system_error when the watcher
-  // cannot be started.
+  // project's ".scrivx" file: changes from here on are reported once the
+  // reload callback is set. Throws std::system_error when the watcher cannot
+  // be set up.
   explicit ScrivenerManager(const std::string& projectPath);
   // Stops the watcher at once (it waits on a stop event) and joins it; a
-  // reload callback that is running is waited for.
+  // reload callback that is running is waited for, so the callback must not
+  // wait for the thread that deletes the manager.
   ~ScrivenerManager() override;
   ScrivenerManager(const ScrivenerManager&) = delete;
   ScrivenerManager& operator=(const ScrivenerManager&) = delete;
@@ -44,8 +46,10 @@ class ScrivenerManager : public ScrivenerManagerInterface {
 
   // Called when the project folder changed on disk, 250 ms after the last
   // change of a burst, on the watcher thread; and on the calling thread after
-  // a write-back refused because the project had changed. Set once, right
-  // after construction.
+  // a write-back refused because the project had changed. The first call
+  // starts the watcher thread, which reports changes made since
+  // construction. The callback runs with no lock of the manager held.
+  // Throws std::system_error when the watcher thread cannot be started.
   void SetReloadCallback(std::function<void()> callback);
 
  private:
@@ -56,24 +60,25 @@ class ScrivenerManager : public ScrivenerManagerInterface {
   bool RunScrivenerAction(const std::string& action, bool wait);
   bool FindScrivenerExecutable();
   void WatchProjectFolder();
+  std::function<void()> ReloadCallback();
   // The ".scrivx" file's last write in seconds plus 1000; 0 when it cannot
   // be read (the project moved or vanished).
   std::uint64_t ProjectFileDate();
 
   bool _isScrivener2;
   const std::string _projectPath;
-  std::string _projectFolder;
   std::wstring _defaultAppPath;
   std::wstring _lockFileAppPath;
   std::function<void()> _bringToFront;
-  std::function<void()> _reloadCallback;
   std::uint32_t _lastSyncModifiedMs;
   std::string _lastReadHash;
-  bool _stopWatcher = false;
   // Set by the destructor so that the watcher's wait ends at once.
   VXWINScopedHandle _stopEvent;
+  // Invalid when the project has no ".scrivx" or its folder cannot be watched.
+  VXWINScopedChangeNotification _folderChange;
   std::thread _watcherThread;
-  std::mutex _watcherMutex;
+  std::mutex _reloadCallbackMutex;
+  std::function<void()> _reloadCallback;
 };
 
 // The "lastReadHash" member of the representation text; empty when the text

@@ -69,8 +69,53 @@ TEST_F(ScrivenerWatcherTest, BurstOfChangesGivesOneReload) {
   CloseHandle(reloaded);
 }
 
+TEST_F(ScrivenerWatcherTest, ChangeBeforeTheCallbackIsSetIsReported) {
+  ScrivenerManager manager(package_.BinderFilePath());
+  WriteRawFile(package_.PackagePath() + "/early.txt", "x");
+  // The window between construction and the hand-over of the callback: long
+  // enough for a change to be debounced in it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  HANDLE reloaded = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  manager.SetReloadCallback([&] { SetEvent(reloaded); });
+  EXPECT_EQ(WaitForSingleObject(reloaded, 5000), WAIT_OBJECT_0)
+      << "a change made before the callback was set was never reported";
+  CloseHandle(reloaded);
+}
+
+TEST_F(ScrivenerWatcherTest, ReloadCallbackCanCallBackIntoTheManager) {
+  ScrivenerManager manager(package_.BinderFilePath());
+  HANDLE replaced = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE callbackDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread replacer;
+  std::atomic<DWORD> waitResult{WAIT_FAILED};
+  manager.SetReloadCallback([&] {
+    if (replacer.joinable()) return;
+    // Another thread touches the manager while this callback runs and the
+    // callback waits for it, as a callback handing work to the UI thread may.
+    replacer = std::thread([&] {
+      manager.SetReloadCallback([] {});
+      SetEvent(replaced);
+    });
+    waitResult = WaitForSingleObject(replaced, 5000);
+    SetEvent(callbackDone);
+  });
+  for (int attempt = 0; attempt < 10 && WaitForSingleObject(callbackDone, 0) != WAIT_OBJECT_0; ++attempt) {
+    WriteRawFile(package_.PackagePath() + "/ready.txt", std::to_string(attempt));
+    WaitForSingleObject(callbackDone, 2000);
+  }
+  ASSERT_EQ(WaitForSingleObject(callbackDone, 10000), WAIT_OBJECT_0) << "the watcher never reported a change";
+  EXPECT_EQ(waitResult.load(), WAIT_OBJECT_0)
+      << "the manager stayed locked while its reload callback ran: a callback that waits on a thread that calls "
+         "into the manager deadlocks";
+  WaitForSingleObject(replaced, 10000);
+  replacer.join();
+  CloseHandle(replaced);
+  CloseHandle(callbackDone);
+}
+
 TEST_F(ScrivenerWatcherTest, DeletingAnIdleManagerReturnsAtOnce) {
   auto manager = std::make_unique<ScrivenerManager>(package_.BinderFilePath());
+  manager->SetReloadCallback([] {});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the watcher is in its idle wait
   const auto start = Clock::now();
   manager.reset();
