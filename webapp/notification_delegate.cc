@@ -18,6 +18,13 @@ void VXNotificationDelegate::RemoveObserver(const std::string& observer_id) {
   for (auto& registrations : _observers) registrations.second.erase(observer_id);
 }
 
+ScopedRegistration VXNotificationDelegate::Observe(const std::string& name,
+                                                  const std::string& observer_id,
+                                                  NotificationCallback callback) {
+  AddObserver(name, observer_id, std::move(callback));
+  return ScopedRegistration([this, name, observer_id] { _observers[name].erase(observer_id); });
+}
+
 void VXNotificationDelegate::Deliver(const NotificationObject& notification) {
   // A callback can open a modal box whose loop runs further deliveries and
   // closes windows, so the table may change under us: walk a copy of the ids

@@ -17,6 +17,8 @@
 
 #include <json/value.h>
 
+#include "platform/scoped_registration.h"
+
 // What an observer receives.
 struct NotificationObject {
   std::string name;
@@ -40,6 +42,11 @@ class VXNotificationDelegate {
   // UI thread. Removes the id under every name; an unknown id changes
   // nothing.
   void RemoveObserver(const std::string& observer_id);
+  // UI thread. AddObserver for an id not yet registered under the name, with
+  // the registration that removes that one entry when it goes. The hub
+  // outlives every registration.
+  ScopedRegistration Observe(const std::string& name, const std::string& observer_id,
+                             NotificationCallback callback);
 
  protected:
   // UI thread: calls the observers of the notification's name.

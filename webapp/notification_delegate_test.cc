@@ -96,6 +96,23 @@ TEST_F(NotificationHubTest, RegistrationsCountWhenTheDeliveryRunsNotWhenPosted) 
   EXPECT_EQ((std::vector<std::string>{"1:SHOW_UPDATE_STATUS", "3:SHOW_UPDATE_STATUS"}), calls);
 }
 
+TEST_F(NotificationHubTest, AnObservationEndsItsOwnNameOnlyWhenItGoes) {
+  {
+    ScopedRegistration status = g_notificationDelegate->Observe(SHOW_UPDATE_STATUS, "1", Recorder("1"));
+    ScopedRegistration notes =
+        g_notificationDelegate->Observe(SHOW_RELEASE_NOTES_NOTIFICATION, "1", Recorder("1"));
+    status.Reset();
+    g_notificationDelegate->PostNotification(SHOW_UPDATE_STATUS);
+    g_notificationDelegate->PostNotification(SHOW_RELEASE_NOTES_NOTIFICATION);
+    Drain();
+    EXPECT_EQ((std::vector<std::string>{"1:SHOW_RELEASE_NOTES_NOTIFICATION"}), calls);
+  }
+  calls.clear();
+  g_notificationDelegate->PostNotification(SHOW_RELEASE_NOTES_NOTIFICATION);
+  Drain();
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(NotificationHubTest, ObserverThatRemovesItselfAndALaterOneOrAddsOne) {
   g_notificationDelegate->AddObserver(SHOW_UPDATE_STATUS, "1", [&](const NotificationObject&) {
     calls.push_back("1");

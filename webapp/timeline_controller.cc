@@ -60,19 +60,25 @@ TimelineController::TimelineController(client::ClientHandler::Delegate* delegate
   _document->CreateWorkingArchives();
   _analyticsClientId = ReadAnalyticsClientId();
 
-  g_userPreferenceStore->m_preferenceObservers[_observerId] = [this] { SendPreferences(); };
-  g_userPreferenceStore->m_tutorialObservers[_observerId] = [this] { SendTutorialState(); };
-  g_recentFilesList->m_observers[_observerId] = [this] { SendRecentFiles(); };
-  g_notificationDelegate->AddObserver(SHOW_UPDATE_STATUS, _observerId,
-                                      [this](const NotificationObject&) { SendUpdateStatus(); });
-  g_notificationDelegate->AddObserver(SHOW_RELEASE_NOTES_NOTIFICATION, _observerId,
-                                      [this](const NotificationObject&) { SendReleaseNotes(); });
+  typedef std::function<void()> Observer;
+  _registrations.push_back(RegisterObserver(g_userPreferenceStore->m_preferenceObservers,
+                                            _observerId, Observer([this] { SendPreferences(); })));
+  _registrations.push_back(RegisterObserver(g_userPreferenceStore->m_tutorialObservers,
+                                            _observerId, Observer([this] { SendTutorialState(); })));
+  _registrations.push_back(RegisterObserver(g_recentFilesList->m_observers, _observerId,
+                                            Observer([this] { SendRecentFiles(); })));
+  _registrations.push_back(g_notificationDelegate->Observe(
+      SHOW_UPDATE_STATUS, _observerId, [this](const NotificationObject&) { SendUpdateStatus(); }));
+  _registrations.push_back(
+      g_notificationDelegate->Observe(SHOW_RELEASE_NOTES_NOTIFICATION, _observerId,
+                                      [this](const NotificationObject&) { SendReleaseNotes(); }));
   // A new web-app bundle was applied: every window shows it.
-  g_notificationDelegate->AddObserver(JAVASCRIPT_UPDATED_NOTIFICATION, _observerId,
-                                      [this](const NotificationObject&) { LoadWebApp(true); });
-  g_notificationDelegate->AddObserver(
+  _registrations.push_back(
+      g_notificationDelegate->Observe(JAVASCRIPT_UPDATED_NOTIFICATION, _observerId,
+                                      [this](const NotificationObject&) { LoadWebApp(true); }));
+  _registrations.push_back(g_notificationDelegate->Observe(
       SHOW_WEBSITE_UPDATES_NOTIFICATION, _observerId,
-      [this](const NotificationObject& notification) { SendWebsiteUpdates(notification); });
+      [this](const NotificationObject& notification) { SendWebsiteUpdates(notification); }));
   std::cout << "appStart" << std::endl;
 }
 
@@ -82,10 +88,7 @@ void TimelineController::Close() {
   if (_closed) return;
   _closed = true;
   TimelineWindowRegistry::Unregister(this);
-  g_userPreferenceStore->m_preferenceObservers.erase(_observerId);
-  g_userPreferenceStore->m_tutorialObservers.erase(_observerId);
-  g_recentFilesList->m_observers.erase(_observerId);
-  g_notificationDelegate->RemoveObserver(_observerId);
+  _registrations.clear();
   g_fileSystem->RemoveDirectoryRecursively(_document->Folder());
   if (_autosaveTimerStarted) KillTimer(_windowHandle, _autosaveTimerId);
   DeleteAutosaveFiles();

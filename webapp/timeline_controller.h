@@ -8,9 +8,10 @@
 // notification hub under its own identifier and leaves both in Close.
 //
 // UI thread only: construction, Close, the dispatcher and every handler run
-// there, and nothing on another thread reads a member. Resource requests
-// that need the document come to the UI thread for it (see
-// EmbeddedResourceHandler).
+// there, and no other thread reads a member but the browser identifier,
+// which the registry's FindByBrowser may read on any thread and which is
+// atomic for that. Resource requests that need the document come to the UI
+// thread for it (see EmbeddedResourceHandler).
 #ifndef VX_WEBAPP_TIMELINE_CONTROLLER_H_
 #define VX_WEBAPP_TIMELINE_CONTROLLER_H_
 
@@ -21,12 +22,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CEF_Container/browser/client_handler.h"
 #include "CEF_Container/browser/timeline_window_controller.h"
 #include "include/cef_browser.h"
 #include "include/cef_process_message.h"
 #include "include/cef_values.h"
+#include "platform/scoped_registration.h"
 #include "scrivener/scrivener_sync_commands.h"
 #include "storage/indexed_archive_data.h"
 #include "storage/timeline_document.h"
@@ -240,13 +243,16 @@ class TimelineController : public client::ClientHandler,
   bool _changedSinceAutosave = false;
   bool _zippedDocument = false;
   bool _tsfDocument = false;
-  bool _openingExample = false;
   bool _sampleDocument = false;
   bool _storeRelativePaths = false;
   int _autosaveTimerId = 1;
   bool _autosaveTimerStarted = false;
-  // Set with the browser; read by the registry on any thread.
+  // Set with the browser; the one member read on other threads (by the
+  // registry's FindByBrowser).
   std::atomic<int> _browserIdentifier{0};
+  // The controller's entries in the preference, tutorial, recent-files and
+  // notification observer lists; emptied by Close.
+  std::vector<ScopedRegistration> _registrations;
 
  private:
   // A handler of posted messages; its result becomes HandlePostedMessage's.
@@ -258,6 +264,18 @@ class TimelineController : public client::ClientHandler,
   // The string under `key` of a posted message; empty when there is none or
   // it is no string.
   static std::string StringMember(CefRefPtr<CefDictionaryValue> message, const char* key);
+
+  // The window's document state; the paired change flags are set here only.
+  // The page changed the document: it differs from its file and from its
+  // autosave.
+  void MarkChanged();
+  // The document is as its file holds it: nothing to save or autosave.
+  void MarkSaved();
+  // The window shows a document from now on, or no longer shows one.
+  void EnterDocument();
+  void LeaveDocument();
+  // OpenFile; an example opens untitled and without the version test.
+  bool OpenDocumentFile(const std::string& path, bool example);
 
   // Sets the window's autosave timer the first time a window handle is known.
   void StartAutosaveTimer();

@@ -65,10 +65,7 @@ void TimelineController::OpenPendingDocument() {
     // instead of writing over the autosave copy that this window removes.
     ClearDocumentName();
   }
-  if (!_previousAutosaveId.empty()) {
-    _unsavedChanges = true;
-    _changedSinceAutosave = true;
-  }
+  if (!_previousAutosaveId.empty()) MarkChanged();
 }
 
 std::string TimelineController::AutosaveFilePath() {

@@ -82,6 +82,10 @@ bool IsReadOnlyFile(const std::string& path) {
 }  // namespace
 
 bool TimelineController::OpenFile(const std::string& path) {
+  return OpenDocumentFile(path, false);
+}
+
+bool TimelineController::OpenDocumentFile(const std::string& path, bool example) {
   const std::string extension = ExtensionOf(path);
   std::string text;
   int fileVersion = 0;
@@ -119,10 +123,9 @@ bool TimelineController::OpenFile(const std::string& path) {
   if (fileVersion <= 10) {
     if (BackupManager* backups = Backups()) backups->MakeSpecialBackup(path);
   }
-  if (_openingExample) {
+  if (example) {
     // Examples open untitled and are not tested.
     ClearDocumentName();
-    _openingExample = false;
   } else if (fileVersion > WebAppFileVersion(false)) {
     if (fileVersion > WebAppFileVersion(true)) return RefuseOpen(kNewerVersion);
     _newerVersion = true;
@@ -131,9 +134,8 @@ bool TimelineController::OpenFile(const std::string& path) {
   _documentText = text;
   _zippedDocument = zipped;
   _tsfDocument = tsf;
-  _documentExists = true;
-  _unsavedChanges = false;
-  _changedSinceAutosave = false;
+  EnterDocument();
+  MarkSaved();
   _readOnly = _newerVersion;
   LoadWebApp(false);
   if (_webAppInitialized) SendInitialData();
@@ -143,13 +145,27 @@ bool TimelineController::OpenFile(const std::string& path) {
 
 bool TimelineController::RefuseOpen(const std::string& message) {
   ClearDocumentName();
-  _documentExists = false;
+  LeaveDocument();
   // Whatever the refused file left in the working copy goes: a document
   // started in this window afterwards begins empty.
   _document->CreateWorkingArchives();
   ShowAlert(kUnableToOpen, message);
   return false;
 }
+
+void TimelineController::MarkChanged() {
+  _unsavedChanges = true;
+  _changedSinceAutosave = true;
+}
+
+void TimelineController::MarkSaved() {
+  _unsavedChanges = false;
+  _changedSinceAutosave = false;
+}
+
+void TimelineController::EnterDocument() { _documentExists = true; }
+
+void TimelineController::LeaveDocument() { _documentExists = false; }
 
 bool TimelineController::HasTextToSave() const { return !_readOnly && !_documentText.empty(); }
 
@@ -196,8 +212,7 @@ bool TimelineController::HandleFileSaveAsMessage(CefRefPtr<CefBrowser>,
 }
 
 void TimelineController::FinishSave() {
-  _unsavedChanges = false;
-  _changedSinceAutosave = false;
+  MarkSaved();
   g_recentFilesList->AddRecentFile(_documentPath);
   DeleteAutosaveFiles();
   if (BackupManager* backups = Backups()) backups->NotifyDocumentSaved(_documentPath);
@@ -244,10 +259,8 @@ bool TimelineController::HandleOpenExampleFileMessage(CefRefPtr<CefBrowser>,
   if (_documentExists && !PromptSaveBeforeClosing()) return true;
   const std::string path = ExtractExampleFile(name);
   if (path.empty()) return true;
-  _openingExample = true;
   _sampleDocument = true;
-  // A refused example must not spare the next open its version test.
-  if (!OpenFile(path)) _openingExample = false;
+  OpenDocumentFile(path, true);
   return true;
 }
 

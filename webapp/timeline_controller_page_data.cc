@@ -53,15 +53,11 @@ bool TimelineController::HandlePushDataToNativeMessage(CefRefPtr<CefBrowser> bro
       for (size_t i = 0; i < list->GetSize(); ++i) {
         if (list->GetType(i) == VTYPE_STRING) identifiers.push_back(list->GetString(i).ToString());
       }
-      if (_document->KeepOnlyAttachments(identifiers)) {
-        _unsavedChanges = true;
-        _changedSinceAutosave = true;
-      }
+      if (_document->KeepOnlyAttachments(identifiers)) MarkChanged();
     }
     if (json != _documentText) {
       _documentText = json;
-      _unsavedChanges = true;
-      _changedSinceAutosave = true;
+      MarkChanged();
       // The text is in the current format from now on.
       _zippedDocument = false;
       _tsfDocument = false;

@@ -1,10 +1,13 @@
 #include "webapp/timeline_controller.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/raw_files_for_tests.h"
+#include "platform/recent_files_list.h"
+#include "platform/user_preference_store.h"
 #include "webapp/analytics_client_id.h"
 #include "webapp/notification_delegate.h"
 #include "webapp/timeline_window_for_tests.h"
@@ -80,10 +83,19 @@ TEST_F(TimelineControllerTest, CloseLeavesTheRegistryAndRemovesTheWorkingFolderO
   const std::string folder = controller->WorkingCopyFolder();
   WriteRawFile(folder + "/extracted.txt", "x");
   ASSERT_EQ(controller.get(), ControllerOf(browser).get());
+  // The lists that call the window back while it is open.
+  const std::string id = controller->ObserverId();
+  const auto registered = [&] {
+    return std::vector<size_t>{g_userPreferenceStore->m_preferenceObservers.count(id),
+                               g_userPreferenceStore->m_tutorialObservers.count(id),
+                               g_recentFilesList->m_observers.count(id)};
+  };
+  EXPECT_EQ((std::vector<size_t>{1, 1, 1}), registered());
 
   controller->Close();
   EXPECT_FALSE(g_fileSystem->Exists(folder));
   EXPECT_FALSE(ControllerOf(browser));
+  EXPECT_EQ((std::vector<size_t>{0, 0, 0}), registered());
   // A new folder of the same name is not touched by a second close.
   g_fileSystem->CreateDirectories(folder);
   controller->Close();

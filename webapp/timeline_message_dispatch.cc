@@ -245,7 +245,7 @@ bool TimelineController::HandleStandardTemplateOpenedMessage(CefRefPtr<CefBrowse
 
 bool TimelineController::HandleUpgradeWizardCancelledMessage(CefRefPtr<CefBrowser>,
                                                              CefRefPtr<CefDictionaryValue>) {
-  _documentExists = false;
+  LeaveDocument();
   _documentPath.clear();
   _displayName.clear();
   UpdateFileName();
@@ -254,7 +254,7 @@ bool TimelineController::HandleUpgradeWizardCancelledMessage(CefRefPtr<CefBrowse
 
 bool TimelineController::HandleFileCreatedMessage(CefRefPtr<CefBrowser>,
                                                   CefRefPtr<CefDictionaryValue>) {
-  _documentExists = true;
+  EnterDocument();
   return true;
 }
 

@@ -16,15 +16,12 @@ namespace vexatimeline {
 
 TimelineWindowManager::TimelineWindowManager() {
   LoadWindowPlacement();
-  observer_id_ = GenerateUuidString();
-  g_notificationDelegate->AddObserver(
-      SHOW_MESSAGE_TO_USER_NOTIFICATION, observer_id_,
+  message_observation_ = g_notificationDelegate->Observe(
+      SHOW_MESSAGE_TO_USER_NOTIFICATION, GenerateUuidString(),
       std::bind(&TimelineWindowManager::ShowMessageToUser, this, std::placeholders::_1));
 }
 
-TimelineWindowManager::~TimelineWindowManager() {
-  g_notificationDelegate->RemoveObserver(observer_id_);
-}
+TimelineWindowManager::~TimelineWindowManager() = default;
 
 TimelineWindowManager* TimelineWindowManager::Get() {
   return dynamic_cast<TimelineWindowManager*>(client::CurrentRootWindowManager());

@@ -12,6 +12,7 @@
 
 #include "CEF_Container/browser/root_window_manager.h"
 #include "CEF_Container/browser/window_placement.h"
+#include "platform/scoped_registration.h"
 
 struct NotificationObject;
 
@@ -50,7 +51,8 @@ class TimelineWindowManager : public client::RootWindowManager {
 
  private:
   WindowPlacement window_placement_;
-  std::string observer_id_;
+  // Messages to the user, for the manager's life.
+  ScopedRegistration message_observation_;
 
   DISALLOW_COPY_AND_ASSIGN(TimelineWindowManager);
 };
