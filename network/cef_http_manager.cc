@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "include/wrapper/cef_closure_task.h"
-#include "network/http_request_task.h"
 #include "network/make_cef_request.h"
 
 VXCEFHttpManager::VXCEFHttpManager()
@@ -42,7 +41,7 @@ void VXCEFHttpManager::Cancel(std::string requestId) {
 
 void VXCEFHttpManager::SendRequest(const std::string& requestId, const VXHttpRequest& request) {
   if (!CefCurrentlyOn(TID_UI)) {
-    CefPostTask(TID_UI, new HttpRequestTask(this, requestId, request, VXHttpCallbacks(), std::nullopt));
+    CefPostTask(TID_UI, base::Bind(&VXCEFHttpManager::SendRequest, base::Unretained(this), requestId, request));
     return;
   }
   Start(requestId, request, new VXCEFHttpRequestClient(_completionBinder, _progressBinder, false, std::string()));
@@ -51,7 +50,8 @@ void VXCEFHttpManager::SendRequest(const std::string& requestId, const VXHttpReq
 void VXCEFHttpManager::Download(const std::string& requestId, const VXHttpRequest& request,
                                 const std::string& filePath) {
   if (!CefCurrentlyOn(TID_UI)) {
-    CefPostTask(TID_UI, new HttpRequestTask(this, requestId, request, VXHttpCallbacks(), filePath));
+    CefPostTask(TID_UI,
+                base::Bind(&VXCEFHttpManager::Download, base::Unretained(this), requestId, request, filePath));
     return;
   }
   CefRefPtr<VXCEFHttpRequestClient> client =

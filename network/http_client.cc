@@ -4,23 +4,36 @@
 #include <utility>
 
 #include "include/cef_task.h"
-#include "network/http_request_task.h"
+#include "include/wrapper/cef_closure_task.h"
 #include "platform/download_service.h"
 #include "platform/identifiers.h"
 
 namespace {
 
-// Registers the callbacks and starts the request on the UI thread: at once
-// when already there, else by a task that carries both.
+// UI thread, where the manager's tables live and its CEF requests are
+// made: stores the callbacks under the id, then starts a download into
+// downloadPath when there is one, else a plain request.
+void RegisterAndStart(VXHttpManager* manager, const std::string& requestId, const VXHttpRequest& request,
+                      const VXHttpCallbacks& callbacks, const std::optional<std::string>& downloadPath) {
+  manager->AddCallbacks(requestId, callbacks);
+  if (downloadPath) {
+    manager->Download(requestId, request, *downloadPath);
+  } else {
+    manager->SendRequest(requestId, request);
+  }
+}
+
+// Starts the request on the UI thread: at once when already there, else by
+// a task that carries the callbacks with it.
 std::string Start(const VXHttpRequest& request, VXHttpCallbacks callbacks,
                   std::optional<std::string> downloadPath) {
   const std::string requestId = GenerateUuidString();
-  CefRefPtr<HttpRequestTask> task =
-      new HttpRequestTask(g_httpManager, requestId, request, std::move(callbacks), std::move(downloadPath));
+  VXHttpManager* const manager = g_httpManager;
+  const base::Closure start = base::Bind(&RegisterAndStart, manager, requestId, request, callbacks, downloadPath);
   if (CefCurrentlyOn(TID_UI)) {
-    task->Execute();
+    start.Run();
   } else {
-    CefPostTask(TID_UI, task);
+    CefPostTask(TID_UI, start);
   }
   return requestId;
 }

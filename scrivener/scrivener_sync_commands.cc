@@ -8,11 +8,11 @@
 #include <json/value.h>
 
 #include "include/cef_task.h"
+#include "include/wrapper/cef_closure_task.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
 #include "scrivener/legacy_scrivener_manager.h"
-#include "scrivener/reload_scrivener_request_task.h"
 #include "scrivener/scrivener_manager.h"
 
 namespace vexatimeline {
@@ -27,13 +27,18 @@ std::string StyledBase64(const Json::Value& value) { return Base64EncodeToString
 
 // The manager's change report: the watcher's thread touches nothing of the
 // window but the manager that runs it, and hands the reload to the UI thread.
+// UI thread: ReadSyncProjectRequired, unless the window has gone meanwhile.
+void ReadSyncProjectIfAlive(const std::weak_ptr<ScrivenerSyncCommands>& sync) {
+  if (const std::shared_ptr<ScrivenerSyncCommands> self = sync.lock()) self->ReadSyncProjectRequired();
+}
+
 void ReportProjectChanged(ScrivenerManagerInterface* manager, const std::weak_ptr<ScrivenerSyncCommands>& sync) {
   if (CefCurrentlyOn(TID_UI)) {
-    if (const std::shared_ptr<ScrivenerSyncCommands> self = sync.lock()) self->ReadSyncProjectRequired();
+    ReadSyncProjectIfAlive(sync);
     return;
   }
   manager->Log("TimelineController::ReadSyncProjectRequired(): Called on non-UI thread, sending to UI thread");
-  CefPostTask(TID_UI, new ReloadScrivenerRequestTask(sync));
+  CefPostTask(TID_UI, base::Bind(&ReadSyncProjectIfAlive, sync));
 }
 
 // Lowers a window that was made topmost once its time is up; holds the

@@ -10,6 +10,7 @@
 #include "CEF_Container/shared/browser/resource_util.h"
 #include "include/cef_parser.h"
 #include "include/cef_task.h"
+#include "include/wrapper/cef_closure_task.h"
 #include "include/wrapper/cef_helpers.h"
 #include "include/wrapper/cef_stream_resource_handler.h"
 #include "platform/encoding_utilities.h"
@@ -42,20 +43,10 @@ bool IsFromOwnPage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
 }
 
 // UI thread: a posted message reaches the window's dispatcher.
-class DispatchPostedMessageTask : public CefTask {
- public:
-  DispatchPostedMessageTask(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message)
-      : _browser(browser), _message(message) {}
-  void Execute() override {
-    if (CefRefPtr<TimelineController> controller = ControllerOf(_browser))
-      controller->HandlePostedMessage(_browser, _message);
-  }
-
- private:
-  CefRefPtr<CefBrowser> _browser;
-  CefRefPtr<CefDictionaryValue> _message;
-  IMPLEMENT_REFCOUNTING(DispatchPostedMessageTask);
-};
+void DispatchPostedMessage(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDictionaryValue> message) {
+  if (CefRefPtr<TimelineController> controller = ControllerOf(browser))
+    controller->HandlePostedMessage(browser, message);
+}
 
 // The message object in the first element of the request's body; null
 // when there is none.
@@ -132,50 +123,18 @@ class UserFileResourceHandler : public CefResourceHandler {
   DISALLOW_COPY_AND_ASSIGN(UserFileResourceHandler);
 };
 
-// IO thread: hands the settled path back to the handler.
-class DeliverPathTask : public CefTask {
- public:
-  DeliverPathTask(CefRefPtr<UserFileResourceHandler> handler, std::string path,
-                  CefRefPtr<CefCallback> callback)
-      : _handler(handler), _path(std::move(path)), _callback(callback) {}
-  void Execute() override { _handler->OnPathSettled(_path, _callback); }
-
- private:
-  CefRefPtr<UserFileResourceHandler> _handler;
-  const std::string _path;
-  CefRefPtr<CefCallback> _callback;
-  IMPLEMENT_REFCOUNTING(DeliverPathTask);
-};
-
-// UI thread: the path of the file, for a browser that has a controller.
-class SettlePathTask : public CefTask {
- public:
-  SettlePathTask(CefRefPtr<CefBrowser> browser, std::string location, bool document_relative,
-                 CefRefPtr<UserFileResourceHandler> handler, CefRefPtr<CefCallback> callback)
-      : _browser(browser),
-        _location(std::move(location)),
-        _documentRelative(document_relative),
-        _handler(handler),
-        _callback(callback) {}
-  void Execute() override {
-    std::string path;
-    if (CefRefPtr<TimelineController> controller = ControllerOf(_browser)) {
-      path = _documentRelative ? controller->ResolveDocumentRelativePath(_location) : _location;
-    }
-    // Never a device, and never a share: opening one authenticates the
-    // user to whatever host a document names.
-    if (!utilities::IsLocalDrivePath(path)) path.clear();
-    CefPostTask(TID_IO, new DeliverPathTask(_handler, path, _callback));
-  }
-
- private:
-  CefRefPtr<CefBrowser> _browser;
-  const std::string _location;
-  const bool _documentRelative;
-  CefRefPtr<UserFileResourceHandler> _handler;
-  CefRefPtr<CefCallback> _callback;
-  IMPLEMENT_REFCOUNTING(SettlePathTask);
-};
+// UI thread: the path of the file, for a browser that has a controller,
+// handed back to the handler on the IO thread.
+void SettlePath(CefRefPtr<CefBrowser> browser, const std::string& location, bool document_relative,
+                CefRefPtr<UserFileResourceHandler> handler, CefRefPtr<CefCallback> callback) {
+  std::string path;
+  if (CefRefPtr<TimelineController> controller = ControllerOf(browser))
+    path = document_relative ? controller->ResolveDocumentRelativePath(location) : location;
+  // Never a device, and never a share: opening one authenticates the user
+  // to whatever host a document names.
+  if (!utilities::IsLocalDrivePath(path)) path.clear();
+  CefPostTask(TID_IO, base::Bind(&UserFileResourceHandler::OnPathSettled, handler, path, callback));
+}
 
 bool UserFileResourceHandler::ProcessRequest(CefRefPtr<CefRequest> request,
                                              CefRefPtr<CefCallback> callback) {
@@ -183,8 +142,8 @@ bool UserFileResourceHandler::ProcessRequest(CefRefPtr<CefRequest> request,
   _request = request;
   CefRefPtr<CefBrowser> browser = _browser;
   _browser = nullptr;
-  return CefPostTask(TID_UI,
-                     new SettlePathTask(browser, _location, _documentRelative, this, callback));
+  return CefPostTask(TID_UI, base::Bind(&SettlePath, browser, _location, _documentRelative,
+                                        CefRefPtr<UserFileResourceHandler>(this), callback));
 }
 
 // The reader of a web-app file or a font; null when there is none.
@@ -212,7 +171,7 @@ class TimelineSchemeHandlerFactory : public CefSchemeHandlerFactory {
       // A message is never answered with content.
       if (!IsFromOwnPage(browser, frame)) return nullptr;
       if (CefRefPtr<CefDictionaryValue> message = PostedMessage(request))
-        CefPostTask(TID_UI, new DispatchPostedMessageTask(browser, message));
+        CefPostTask(TID_UI, base::Bind(&DispatchPostedMessage, browser, message));
       return nullptr;
     }
 

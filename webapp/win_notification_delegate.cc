@@ -1,22 +1,17 @@
 #include "webapp/win_notification_delegate.h"
 
-#include <utility>
+#include "include/cef_task.h"
+#include "include/wrapper/cef_closure_task.h"
 
 VXNotificationDelegate* g_notificationDelegate = new VXWINNotificationDelegate();
 
 void VXWINNotificationDelegate::PostNotification(const std::string& name,
                                                  const Json::Value& payload) {
-  CefPostTask(TID_UI, new PostNotificationTask(this, NotificationObject{name, payload}));
+  // The hub is never destroyed.
+  CefPostTask(TID_UI, base::Bind(&VXWINNotificationDelegate::Deliver, base::Unretained(this),
+                                 NotificationObject{name, payload}));
 }
 
 void VXWINNotificationDelegate::PostNotification(const std::string& name) {
   PostNotification(name, Json::Value());
-}
-
-PostNotificationTask::PostNotificationTask(VXWINNotificationDelegate* hub,
-                                           NotificationObject notification)
-    : _hub(hub), _notification(std::move(notification)) {}
-
-void PostNotificationTask::Execute() {
-  _hub->Deliver(_notification);
 }
