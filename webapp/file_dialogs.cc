@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 #include <shobjidl.h>
+#include <wrl/client.h>
 
 #include "platform/encoding_utilities.h"
 #include "platform/text_utilities.h"
@@ -10,24 +11,7 @@ namespace vexatimeline {
 
 namespace {
 
-// Releases a COM interface when it goes out of scope.
-template <typename Interface>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() {
-    if (m_pointer) m_pointer->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-
-  Interface* get() const { return m_pointer; }
-  Interface* operator->() const { return m_pointer; }
-  Interface** Receive() { return &m_pointer; }
-
- private:
-  Interface* m_pointer = nullptr;
-};
+using Microsoft::WRL::ComPtr;
 
 // COM for the span of one dialog. A thread that already has COM (CEF's UI
 // thread has OLE) keeps it: the count is only raised and lowered again.
@@ -47,8 +31,8 @@ class ScopedComApartment {
 
 std::wstring RunItemDialog(const ItemDialogRequest& request) {
   ScopedComApartment com;
-  ComRef<IFileDialog> dialog;
-  void** created_dialog = reinterpret_cast<void**>(dialog.Receive());
+  ComPtr<IFileDialog> dialog;
+  void** created_dialog = reinterpret_cast<void**>(dialog.ReleaseAndGetAddressOf());
   const HRESULT created =
       request.save ? CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_ALL,
                                       IID_IFileSaveDialog, created_dialog)
@@ -65,8 +49,8 @@ std::wstring RunItemDialog(const ItemDialogRequest& request) {
   if (!request.default_extension.empty())
     dialog->SetDefaultExtension(request.default_extension.c_str());
 
-  ComRef<IShellItem> item;
-  if (FAILED(dialog->Show(request.owner)) || FAILED(dialog->GetResult(item.Receive())))
+  ComPtr<IShellItem> item;
+  if (FAILED(dialog->Show(request.owner)) || FAILED(dialog->GetResult(&item)))
     return std::wstring();
   PWSTR name = nullptr;
   if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &name))) return std::wstring();

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 #include <shellapi.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <climits>
@@ -236,7 +237,7 @@ bool ExportDragData(CefRefPtr<CefDragData> drag_data, IDataObject** data_object)
 
 CefRefPtr<CefDragData> ImportDragData(IDataObject* data_object) {
   CefRefPtr<CefDragData> drag_data = CefDragData::Create();
-  IEnumFORMATETC* enumerator = nullptr;
+  Microsoft::WRL::ComPtr<IEnumFORMATETC> enumerator;
   if (FAILED(data_object->EnumFormatEtc(DATADIR_GET, &enumerator)) || !enumerator)
     return drag_data;
 
@@ -254,7 +255,6 @@ CefRefPtr<CefDragData> ImportDragData(IDataObject* data_object) {
       CoTaskMemFree(formats[i].ptd);
     }
   } while (result == S_OK);
-  enumerator->Release();
   return drag_data;
 }
 

@@ -1,5 +1,7 @@
 #include "CEF_Container/browser/osr_drop_target_win.h"
 
+#include <wrl/client.h>
+
 #include "CEF_Container/browser/osr_drag_data_win.h"
 #include "CEF_Container/browser/osr_drop_source_win.h"
 #include "CEF_Container/shared/browser/util_win.h"
@@ -84,22 +86,20 @@ CefBrowserHost::DragOperationsMask DropTargetWin::StartDragging(
     CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefDragData> drag_data,
     CefBrowserHost::DragOperationsMask allowed_ops) {
   // The window may let go of its drop target inside the modal loop.
-  AddRef();
+  const Microsoft::WRL::ComPtr<DropTargetWin> self(this);
   DWORD effect = DROPEFFECT_NONE;
-  IDataObject* data_object = nullptr;
+  Microsoft::WRL::ComPtr<IDataObject> data_object;
   ExportDragData(drag_data, &data_object);
-  DropSourceWin* drop_source = DropSourceWin::Create();
+  Microsoft::WRL::ComPtr<DropSourceWin> drop_source;
+  drop_source.Attach(DropSourceWin::Create());
 
   current_drag_data_ = drag_data->Clone();
   current_drag_data_->ResetFileContents();
   const HRESULT result =
-      DoDragDrop(data_object, drop_source, ToDropEffect(allowed_ops), &effect);
+      DoDragDrop(data_object.Get(), drop_source.Get(), ToDropEffect(allowed_ops), &effect);
   if (result != DRAGDROP_S_DROP) effect = DROPEFFECT_NONE;
 
   current_drag_data_ = nullptr;
-  drop_source->Release();
-  data_object->Release();
-  Release();
   return ToDragOperations(effect);
 }
 
