@@ -6,7 +6,6 @@
 
 #include "platform/completed_tutorials.h"
 #include "platform/encoding_utilities.h"
-#include "platform/json_text.h"
 #include "platform/raw_files_for_tests.h"
 #include "platform/user_preference_store.h"
 #include "storage/backup_manager.h"
@@ -71,9 +70,36 @@ TEST_F(TimelineControllerBackupsTest, BackupListIsTheStyledIndexEvenBeforeInitia
   const std::string path = BackedUpDocument("{\"fileVersion\": 14}");
   const Json::Value records = Backups().ToJson();
   ASSERT_EQ(1u, records.size());
-  EXPECT_EQ(path, records[records.getMemberNames()[0]]["originalFilePath"].asString());
-  EXPECT_EQ("nativeComms:BACKUP_DATA_RESULT|" + Base64EncodeToString(StyledJsonText(records)),
-            Heard("post({msg: 'nativeBroadcast:REQUEST_BACKUP_DATA'})"));
+  const std::string key = records.getMemberNames()[0];
+  const Json::Value& record = records[key];
+  EXPECT_EQ(path, record["originalFilePath"].asString());
+  ASSERT_EQ(1u, record["backupFiles"].size());
+  const Json::Value& backup = record["backupFiles"][0];
+  // The styled writer's layout: members in name order, three-space indents.
+  const auto quoted = [](const Json::Value& value) { return "\"" + value.asString() + "\""; };
+  const auto number = [](const Json::Value& value) { return std::to_string(value.asInt64()); };
+  const std::string expected =
+      "{\n"
+      "   \"" + key + "\" : {\n"
+      "      \"backupFiles\" : [\n"
+      "         {\n"
+      "            \"backupType\" : \"Full\",\n"
+      "            \"fileName\" : " + quoted(backup["fileName"]) + ",\n"
+      "            \"fileSize\" : " + number(backup["fileSize"]) + "\n"
+      "         }\n"
+      "      ],\n"
+      "      \"guid\" : " + quoted(record["guid"]) + ",\n"
+      "      \"latestBackupDate\" : " + quoted(record["latestBackupDate"]) + ",\n"
+      "      \"latestBackupFileSize\" : " + number(record["latestBackupFileSize"]) + ",\n"
+      "      \"numBackupFiles\" : " + number(record["numBackupFiles"]) + ",\n"
+      "      \"originalFilePath\" : \"" + path + "\",\n"
+      "      \"totalBackupSize\" : " + number(record["totalBackupSize"]) + "\n"
+      "   }\n"
+      "}\n";
+  const std::string heard = Heard("post({msg: 'nativeBroadcast:REQUEST_BACKUP_DATA'})");
+  const std::string name = "nativeComms:BACKUP_DATA_RESULT|";
+  ASSERT_EQ(name, heard.substr(0, name.size()));
+  EXPECT_EQ(expected, Base64DecodeToString(heard.substr(name.size())));
 }
 
 TEST_F(TimelineControllerBackupsTest, RestoreWritesTheChosenFileOnlyForAListedBackup) {
