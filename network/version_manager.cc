@@ -2,6 +2,10 @@
 
 #include <iostream>
 
+#include "include/cef_task.h"
+#include "include/wrapper/cef_closure_task.h"
+#include "include/wrapper/cef_helpers.h"
+
 #include "network/bundle_updater.h"
 #include "network/server_requests.h"
 #include "network/web_app_bundles.h"
@@ -33,34 +37,27 @@ std::string VXVersionManager::UpdateCheckRequestBody() {
   return "operatingSystem=" + GetOperatingSystemName() + "&platform=" + GetPlatformName();
 }
 
-bool VXVersionManager::BundleUpdateWaitsLocked() const {
+bool VXVersionManager::BundleUpdateWaits() const {
   return (_editorBundleReady && (_shellUpdateDownloaded || !_editorNeedsNewerShell)) ||
          (_readerBundleReady && (_shellUpdateDownloaded || !_readerNeedsNewerShell));
 }
 
 void VXVersionManager::CheckForUpdate(bool userInitiated) {
-  // A user's request comes from the UI thread, where the shell's update
-  // state may be read.
-  const bool installerWaits = userInitiated && IsUpdateDownloaded();
-  bool send = false;
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_checkInProgress) {
-      if (userInitiated) _showUpdateModal = true;
-      return;
-    }
-    if (userInitiated && (installerWaits || BundleUpdateWaitsLocked())) {
-      _showUpdateModal = true;
-    } else {
-      _showUpdateModal = userInitiated;
-      _checkInProgress = true;
-      send = true;
-    }
+  if (!CefCurrentlyOn(TID_UI)) {
+    CefPostTask(TID_UI, base::Bind(&VXVersionManager::CheckForUpdate, base::Unretained(this), userInitiated));
+    return;
   }
-  if (!send) {
+  if (_checkInProgress) {
+    if (userInitiated) _showUpdateModal = true;
+    return;
+  }
+  if (userInitiated && (IsUpdateDownloaded() || BundleUpdateWaits())) {
+    _showUpdateModal = true;
     g_notificationDelegate->PostNotification(SHOW_UPDATE_STATUS);
     return;
   }
+  _showUpdateModal = userInitiated;
+  _checkInProgress = true;
   PostSignedServerRequest("/update/checkForUpdate", UpdateCheckRequestBody(),
                           [this, userInitiated](const std::string& body, const std::string& error) {
                             HandleUpdateCheckResponse(body, error, userInitiated);
@@ -69,6 +66,7 @@ void VXVersionManager::CheckForUpdate(bool userInitiated) {
 
 void VXVersionManager::HandleUpdateCheckResponse(const std::string& body, const std::string& error,
                                                  const bool& userInitiated) {
+  CEF_REQUIRE_UI_THREAD();
   if (!error.empty()) {
     if (userInitiated) PostMessageToUser("We could not check for updates. " + error);
     EndCheck();
@@ -91,10 +89,7 @@ void VXVersionManager::HandleUpdateCheckResponse(const std::string& body, const 
     EndCheck();
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _reloadWebApp = false;
-  }
+  _reloadWebApp = false;
 
   // The reader first: the editor's decision reads what the reader's set.
   bool readerNeedsShell = false;
@@ -111,10 +106,7 @@ void VXVersionManager::HandleUpdateCheckResponse(const std::string& body, const 
 
   const bool shellUpdateAsked = readerNeedsShell || editorNeedsShell;
   if (shellUpdateAsked) {
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      _shellUpdatePending = true;
-    }
+    _shellUpdatePending = true;
     DownloadShellUpdateIfAvailable(readerNeedsShell ? readerAppcastUrl : editorAppcastUrl,
                                    [this](bool downloaded) { ShellUpdateFinished(downloaded); });
   }
@@ -129,17 +121,10 @@ void VXVersionManager::HandleUpdateCheckResponse(const std::string& body, const 
     statusPosted = EndCheckIfIdle();
   }
 
-  bool showUpdateModal = false;
-  bool reloadWebApp = false;
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    showUpdateModal = _showUpdateModal;
-    reloadWebApp = _reloadWebApp;
-  }
-  if (showUpdateModal && !statusPosted) {
+  if (_showUpdateModal && !statusPosted) {
     g_notificationDelegate->PostNotification(SHOW_UPDATE_STATUS);
   }
-  if (reloadWebApp) g_notificationDelegate->PostNotification(JAVASCRIPT_UPDATED_NOTIFICATION);
+  if (_reloadWebApp) g_notificationDelegate->PostNotification(JAVASCRIPT_UPDATED_NOTIFICATION);
 }
 
 bool VXVersionManager::ReadBundleEntry(const Json::Value& answer, bool isReader,
@@ -158,37 +143,26 @@ bool VXVersionManager::ReadBundleEntry(const Json::Value& answer, bool isReader,
   const std::string notesUrl = JsonText(entry["releaseNotesUrl"]);
   const std::string application = GetApplicationVersion();
   std::string installed = isReader ? InstalledReaderVersion() : InstalledEditorVersion();
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    (isReader ? _availableReaderVersion : _availableEditorVersion) = offered;
-  }
+  (isReader ? _availableReaderVersion : _availableEditorVersion) = offered;
 
   if (!isReader && CompareVersions(installed, offered) > 0) {
     // The server no longer offers the installed editor bundle.
     RemoveLaunchedBundle(false);
     installed = InstalledEditorVersion();
-    std::lock_guard<std::mutex> lock(_mutex);
     _reloadWebApp = true;
   }
 
   const bool available = CompareVersions(offered, installed) > 0;
   const bool newerThanShell = CompareVersions(offered, application) > 0;
-  bool forced = false;
-  if (!isReader) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    forced = _readerNeedsNewerShell &&
-             CompareVersions(_availableReaderVersion, _availableEditorVersion) > 0 &&
-             (available || CompareVersions(installed, application) == 0);
-  }
+  const bool forced = !isReader && _readerNeedsNewerShell &&
+                     CompareVersions(_availableReaderVersion, _availableEditorVersion) > 0 &&
+                     (available || CompareVersions(installed, application) == 0);
   if (!available && !forced) return false;
 
   if (newerThanShell || forced) {
     const bool needs = CompareVersions(minShellVersion, application) > 0;
     needsShellUpdate = needs;
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      (isReader ? _readerNeedsNewerShell : _editorNeedsNewerShell) = needs;
-    }
+    (isReader ? _readerNeedsNewerShell : _editorNeedsNewerShell) = needs;
     shellAppcastUrl = JsonText(entry["shellAppcastUrl"]);
     if (!needs || forced) {
       DownloadBundleUpdate(JsonText(entry["downloadLink"]), offered, minShellVersion, notesUrl,
@@ -211,74 +185,57 @@ bool VXVersionManager::ReadBundleEntry(const Json::Value& answer, bool isReader,
 void VXVersionManager::FinishUpdateCheckIfIdle() { EndCheckIfIdle(); }
 
 bool VXVersionManager::EndCheckIfIdle() {
-  bool shellUpdateDownloaded = false;
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_shellUpdatePending || _editorDownloading || _readerDownloading ||
-        _releaseNotesDownloading) {
-      return false;
-    }
-    _checkInProgress = false;
-    shellUpdateDownloaded = _shellUpdateDownloaded;
+  CEF_REQUIRE_UI_THREAD();
+  if (_shellUpdatePending || _editorDownloading || _readerDownloading || _releaseNotesDownloading) {
+    return false;
   }
+  _checkInProgress = false;
   g_notificationDelegate->PostNotification(SHOW_UPDATE_STATUS);
   // The notes of the bundles the new program brings are shown after its
   // first start.
-  if (shellUpdateDownloaded) SetBoolPreference(true, "showNotesAfterLaunch");
+  if (_shellUpdateDownloaded) SetBoolPreference(true, "showNotesAfterLaunch");
   return true;
 }
 
-void VXVersionManager::EndCheck() {
-  std::lock_guard<std::mutex> lock(_mutex);
-  _checkInProgress = false;
-}
+void VXVersionManager::EndCheck() { _checkInProgress = false; }
 
 void VXVersionManager::ShellUpdateFinished(bool installerDownloaded) {
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _shellUpdateDownloaded = installerDownloaded;
-    _shellUpdatePending = false;
-  }
+  _shellUpdateDownloaded = installerDownloaded;
+  _shellUpdatePending = false;
   FinishUpdateCheckIfIdle();
 }
 
 std::string VXVersionManager::UpdateStatusJson() {
-  const std::string currentEditor = InstalledEditorVersion();
-  const std::string currentReader = InstalledReaderVersion();
+  CEF_REQUIRE_UI_THREAD();
   Json::Value status(Json::objectValue);
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    status["availableEditor"] = _availableEditorVersion;
-    status["availableReader"] = _availableReaderVersion;
-    status["isDownloading"] = _editorDownloading || _readerDownloading || _shellUpdatePending;
-    status["isEditingUpdateAvailable"] =
-        (_shellUpdateDownloaded && _editorNeedsNewerShell) ||
-        (_editorBundleReady && (_shellUpdateDownloaded || !_editorNeedsNewerShell));
-    status["isReadonlyUpdateAvailable"] =
-        (_shellUpdateDownloaded && _readerNeedsNewerShell) ||
-        (_readerBundleReady && (_shellUpdateDownloaded || !_readerNeedsNewerShell));
-    status["showUpdateModal"] = _showUpdateModal;
-    status["updateRequiresShellUpdate"] = _editorNeedsNewerShell || _readerNeedsNewerShell;
-  }
-  status["currentEditor"] = currentEditor;
-  status["currentReader"] = currentReader;
+  status["availableEditor"] = _availableEditorVersion;
+  status["availableReader"] = _availableReaderVersion;
+  status["isDownloading"] = _editorDownloading || _readerDownloading || _shellUpdatePending;
+  status["isEditingUpdateAvailable"] =
+      (_shellUpdateDownloaded && _editorNeedsNewerShell) ||
+      (_editorBundleReady && (_shellUpdateDownloaded || !_editorNeedsNewerShell));
+  status["isReadonlyUpdateAvailable"] =
+      (_shellUpdateDownloaded && _readerNeedsNewerShell) ||
+      (_readerBundleReady && (_shellUpdateDownloaded || !_readerNeedsNewerShell));
+  status["showUpdateModal"] = _showUpdateModal;
+  status["updateRequiresShellUpdate"] = _editorNeedsNewerShell || _readerNeedsNewerShell;
+  status["currentEditor"] = InstalledEditorVersion();
+  status["currentReader"] = InstalledReaderVersion();
   status["currentShell"] = GetApplicationVersion();
   const std::string text = CompactJsonText(status);
   return Base64EncodeToString(text.data(), text.size());
 }
 
 void VXVersionManager::SetShowUpdateModal(bool show) {
-  std::lock_guard<std::mutex> lock(_mutex);
+  CEF_REQUIRE_UI_THREAD();
   _showUpdateModal = show;
 }
 
 void VXVersionManager::SetBundleReady(bool isReader, bool ready) {
-  std::lock_guard<std::mutex> lock(_mutex);
   (isReader ? _readerBundleReady : _editorBundleReady) = ready;
 }
 
 void VXVersionManager::SetBundleDownloading(bool isReader, bool downloading) {
-  std::lock_guard<std::mutex> lock(_mutex);
   (isReader ? _readerDownloading : _editorDownloading) = downloading;
 }
 

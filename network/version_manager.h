@@ -7,11 +7,9 @@
 // (network/win_version_manager.h); the others are the update check and the
 // bundle updater.
 //
-// Threads: everything runs on the UI thread except CheckForUpdate, which the
-// schedule also calls from its own thread. The members below are written
-// under _mutex, which is never held across a call that may call back (a
-// download, a preference save, the self-updater, closing windows), so every
-// completion may take it. Completions always run in a later UI task.
+// Threads: everything runs on the UI thread, which alone reads and writes the
+// members below; CheckForUpdate, which the schedule calls from its own
+// thread, posts itself there. Completions always run in a later UI task.
 //
 // Bundle kinds: the editor and the reader (isReader; the server calls the
 // reader "readonly").
@@ -20,7 +18,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include <json/value.h>
@@ -69,10 +66,12 @@ class VXVersionManager {
 
   // The update check.
 
-  // Any thread. Sends a check to the update server unless one is under way
-  // (then a user's request only asks for the update dialog when it ends) or,
-  // for a user's request, an update already waits to be installed (then the
-  // status is posted at once).
+  // Any thread; off the UI thread the call is posted there, and the manager
+  // must outlive that task (the process-wide one is never destroyed). Sends a
+  // check to the update server unless one is under way (then a user's request
+  // only asks for the update dialog when it ends) or, for a user's request,
+  // an update already waits to be installed (then the status is posted at
+  // once).
   void CheckForUpdate(bool userInitiated);
   // UI thread: the server's answer to the check.
   void HandleUpdateCheckResponse(const std::string& body, const std::string& error,
@@ -125,16 +124,11 @@ class VXVersionManager {
   // The user has read the notes: they are deleted and "isNew" turns false.
   void MarkReleaseNotesRead();
 
- protected:
-  // Guards the members below. Not recursive.
-  std::mutex _mutex;
-
  private:
   // The body of the check request.
   static std::string UpdateCheckRequestBody();
-  // Under _mutex: an update waits to be installed (the shell's installer
-  // aside).
-  bool BundleUpdateWaitsLocked() const;
+  // An update waits to be installed (the shell's installer aside).
+  bool BundleUpdateWaits() const;
   // The check has ended.
   void EndCheck();
   // Ends the check when nothing runs; true when it did (and posted the

@@ -4,6 +4,8 @@
 
 #include <json/value.h>
 
+#include "include/wrapper/cef_helpers.h"
+
 #include "network/bundle_updater.h"
 #include "network/installer_log.h"
 #include "network/version_manager.h"
@@ -77,6 +79,7 @@ void VXVersionManager::DownloadBundleUpdate(const std::string& downloadUrl,
 }
 
 void VXVersionManager::BundleDownloadComplete(const BundleDownloadRecord& record) {
+  CEF_REQUIRE_UI_THREAD();
   bool ready = false;
   if (VerifyBundle(record.bundlePath) &&
       BundleIsVersion(record.bundlePath, record.version, "BundleDownloadComplete")) {
@@ -98,31 +101,18 @@ void VXVersionManager::BundleDownloadComplete(const BundleDownloadRecord& record
   }
   if (!ready) RemoveIfExists(record.bundlePath);
   SetBundleReady(record.isReader, ready);
-  if (!ready) {
-    bool userAsked = false;
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      userAsked = _showUpdateModal;
-    }
-    if (userAsked) PostMessageToUser(kDownloadFailedMessage);
-  }
+  if (!ready && _showUpdateModal) PostMessageToUser(kDownloadFailedMessage);
   SetBundleDownloading(record.isReader, false);
   FinishUpdateCheckIfIdle();
 }
 
 void VXVersionManager::DownloadReleaseNotes(const std::string& notesUrl, bool isReader) {
   if (notesUrl.empty()) return;
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _releaseNotesDownloading = true;
-  }
+  _releaseNotesDownloading = true;
   const std::string notesPath = ReleaseNotesPath(isReader);
   RemoveIfExists(notesPath);
   g_fileSystem->DownloadFiles({{notesUrl, notesPath}}, [this](bool) {
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      _releaseNotesDownloading = false;
-    }
+    _releaseNotesDownloading = false;
     FinishUpdateCheckIfIdle();
   });
 }
@@ -188,19 +178,13 @@ void VXVersionManager::ApplyDownloadedBundles() {
 }
 
 void VXVersionManager::InstallUpdateNow() {
-  // Decided under the lock, done without it: closing the windows may run a
-  // save prompt whose message loop runs download completions, which take it.
+  CEF_REQUIRE_UI_THREAD();
   if (IsUpdateDownloaded()) {
     SetBoolPreference(true, "showNotesAfterLaunch");
     InstallAvailableUpdate();
     return;
   }
-  bool bundleWaits = false;
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    bundleWaits = BundleUpdateWaitsLocked();
-  }
-  if (!bundleWaits) return;
+  if (!BundleUpdateWaits()) return;
   ApplyDownloadedBundles();
   g_notificationDelegate->PostNotification(JAVASCRIPT_UPDATED_NOTIFICATION);
 }
@@ -210,37 +194,30 @@ void VXVersionManager::ShowReleaseNotesIfPending() {
   std::string html = g_fileSystem->ReadTextFile(ReleaseNotesPath(true), &found);
   if (!found) html = g_fileSystem->ReadTextFile(ReleaseNotesPath(false), &found);
   if (!found) html.clear();
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _releaseNotesHtml = html;
-    _releaseNotesFound = found;
-    _releaseNotesRead = false;
-  }
+  _releaseNotesHtml = html;
+  _releaseNotesFound = found;
+  _releaseNotesRead = false;
   SetBoolPreference(false, "showNotesAfterLaunch");
   if (found) g_notificationDelegate->PostNotification(SHOW_RELEASE_NOTES_NOTIFICATION);
 }
 
 std::string VXVersionManager::ReleaseNotesJson() {
+  CEF_REQUIRE_UI_THREAD();
   Json::Value notes(Json::objectValue);
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    notes["html"] = _releaseNotesHtml;
-    notes["isNew"] = !_releaseNotesRead;
-  }
+  notes["html"] = _releaseNotesHtml;
+  notes["isNew"] = !_releaseNotesRead;
   const std::string text = CompactJsonText(notes);
   return Base64EncodeToString(text.data(), text.size());
 }
 
 bool VXVersionManager::HasReleaseNotes() {
-  std::lock_guard<std::mutex> lock(_mutex);
+  CEF_REQUIRE_UI_THREAD();
   return _releaseNotesFound && !_releaseNotesHtml.empty();
 }
 
 void VXVersionManager::MarkReleaseNotesRead() {
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _releaseNotesRead = true;
-  }
+  CEF_REQUIRE_UI_THREAD();
+  _releaseNotesRead = true;
   RemoveIfExists(ReleaseNotesPath(true));
   RemoveIfExists(ReleaseNotesPath(false));
   g_notificationDelegate->PostNotification(SHOW_RELEASE_NOTES_NOTIFICATION);

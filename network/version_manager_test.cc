@@ -1,11 +1,14 @@
 #include "network/version_manager.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "include/cef_task.h"
 #include "network/update_server_for_tests.h"
 #include "network/win_version_manager.h"
 #include "platform/user_preference_store.h"
@@ -250,6 +253,35 @@ TEST_F(UpdateCheckTest, AvailableEntryThatStartsNothingEndsTheCheck) {
     EXPECT_THAT(recorder.notifications, ElementsAre(kStatus));
     EXPECT_EQ(update.RequestPaths().size(), 2u);  // the check and the probe
   }
+}
+
+// Records the thread each check's first question to the self-updater is
+// asked on.
+class ThreadRecordingVersionManager : public VXWINVersionManager {
+ public:
+  bool IsUpdateDownloaded() override {
+    (CefCurrentlyOn(TID_UI) ? askedOnUi : askedElsewhere)++;
+    return VXWINVersionManager::IsUpdateDownloaded();
+  }
+  std::atomic<int> askedOnUi{0};
+  std::atomic<int> askedElsewhere{0};
+};
+
+TEST(UpdateCheckThreadTest, CheckAskedOnAnotherThreadIsDoneOnTheUiThread) {
+  UpdateServerForTests update;
+  UpdateNotificationRecorder recorder;
+  ThreadRecordingVersionManager manager;
+  update.AnswerCheck(200, "{\"type\":\"LICENSED_VERSIONS\"}");
+  // As the schedule's thread does; a user's request, so that the check asks
+  // the self-updater first.
+  std::thread([&manager] { manager.CheckForUpdate(true); }).join();
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return recorder.Count(kStatus) == 1; }))
+      << "the check asked on another thread never ended";
+  EXPECT_EQ(manager.askedElsewhere.load(), 0) << "the check's work ran on the thread that asked for it";
+  EXPECT_EQ(manager.askedOnUi.load(), 1);
+  EXPECT_EQ(update.CheckRequests(), 1);
+  recorder.Drain();
+  EXPECT_THAT(recorder.notifications, ElementsAre(kStatus));
 }
 
 TEST(ProcessUpdateCheckScheduleTest, ChecksThroughTheProcessWideManagerAndStopsAtOnce) {

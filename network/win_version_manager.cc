@@ -80,8 +80,8 @@ void VXWINVersionManager::DownloadShellUpdateIfAvailable(const std::string& appc
   ShellUpdateState& state = *g_shellUpdateState;
   state._onUpdateFinished = onFinished;
   if (state._isUpdateDownloaded) {
-    // No network once an installer is verified. Never inside this call: the
-    // requester may hold its lock.
+    // No network once an installer is verified. Never inside this call:
+    // completions always come in a later UI task.
     CefPostTask(TID_UI, new ReportDownloadedUpdateTask(std::move(onFinished)));
     return;
   }
