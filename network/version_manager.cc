@@ -186,7 +186,7 @@ void VXVersionManager::FinishUpdateCheckIfIdle() { EndCheckIfIdle(); }
 
 bool VXVersionManager::EndCheckIfIdle() {
   CEF_REQUIRE_UI_THREAD();
-  if (_shellUpdatePending || _editorDownloading || _readerDownloading || _releaseNotesDownloading) {
+  if (_shellUpdatePending || _editorDownloading || _readerDownloading || _releaseNotesDownloads > 0) {
     return false;
   }
   _checkInProgress = false;

@@ -146,7 +146,8 @@ class VXVersionManager {
   std::string _availableReaderVersion;
   bool _editorDownloading = false;
   bool _readerDownloading = false;
-  bool _releaseNotesDownloading = false;
+  // The editor's and the reader's notes may download at once.
+  int _releaseNotesDownloads = 0;
   bool _shellUpdatePending = false;
   bool _editorNeedsNewerShell = false;
   bool _readerNeedsNewerShell = false;

@@ -108,11 +108,11 @@ void VXVersionManager::BundleDownloadComplete(const BundleDownloadRecord& record
 
 void VXVersionManager::DownloadReleaseNotes(const std::string& notesUrl, bool isReader) {
   if (notesUrl.empty()) return;
-  _releaseNotesDownloading = true;
+  ++_releaseNotesDownloads;
   const std::string notesPath = ReleaseNotesPath(isReader);
   RemoveIfExists(notesPath);
   g_fileSystem->DownloadFiles({{notesUrl, notesPath}}, [this](bool) {
-    _releaseNotesDownloading = false;
+    --_releaseNotesDownloads;
     FinishUpdateCheckIfIdle();
   });
 }

@@ -11,6 +11,7 @@
 #include "include/cef_task.h"
 #include "network/update_server_for_tests.h"
 #include "network/win_version_manager.h"
+#include "platform/win_scoped_handle.h"
 #include "platform/user_preference_store.h"
 #include "webapp/system_queries.h"
 
@@ -237,6 +238,43 @@ TEST_F(UpdateCheckTest, BundlesNeedingANewerShellFetchOnlyNotesAndTheReadersAppc
   EXPECT_EQ(status["updateRequiresShellUpdate"], true);
   EXPECT_EQ(status["isDownloading"], false);
   EXPECT_EQ(status["isEditingUpdateAvailable"], false);
+}
+
+TEST_F(UpdateCheckTest, CheckEndsOnlyOnceBothReleaseNotesAreIn) {
+  // The editor's notes come from a server of their own that holds them back
+  // until released; the main server answers one connection at a time.
+  const VXWINScopedHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  cefstandin::LoopbackHttpServer notesServer;
+  ASSERT_TRUE(notesServer.Start());
+  const HANDLE releaseEvent = release.Get();
+  notesServer.SetRoute("/notes/editor.html", [releaseEvent](const cefstandin::LoopbackRequest&) {
+    WaitForSingleObject(releaseEvent, 10000);
+    cefstandin::LoopbackResponse response;
+    response.body = "<p>editor notes</p>";
+    return response;
+  });
+  update_.Serve("/notes/reader.html", 200, "<p>reader notes</p>");
+  update_.AnswerCheck(
+      200, Licensed(Entry("3.4.0", "3.4.0", update_.Url("/bundles/editor_3.4.0_c2ln_x.idxar"),
+                          notesServer.Url("/notes/editor.html"), update_.Url("/editor-appcast.json")),
+                    Entry("3.4.0", "3.4.0", update_.Url("/bundles/reader_3.4.0_c2ln_x.idxar"),
+                          update_.Url("/notes/reader.html"), update_.Url("/reader-appcast.json"))));
+  // In the background: only the check's end posts the status.
+  Check(false);
+  // The appcast (missing) and the reader's notes are in; the editor's are
+  // held.
+  const std::string readerNotes = update_.folder().CachePath("readerNotes.html");
+  ASSERT_TRUE(cefstandin::RunUntil([&] {
+    return recorder_.Count(kStatus) > 0 ||
+           (g_fileSystem->Exists(readerNotes) && !Status()["isDownloading"].asBool());
+  })) << "the appcast and the reader's notes never arrived";
+  recorder_.Drain();
+  EXPECT_EQ(recorder_.Count(kStatus), 0) << "the check ended while the editor's notes were still downloading";
+
+  SetEvent(releaseEvent);
+  FinishCheck();
+  EXPECT_EQ(recorder_.Count(kStatus), 1);
+  EXPECT_EQ(ReadRawFile(update_.folder().CachePath("editorNotes.html")), "<p>editor notes</p>");
 }
 
 TEST_F(UpdateCheckTest, AvailableEntryThatStartsNothingEndsTheCheck) {
