@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CEF_Container/browser/timeline_window_registry.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_helpers.h"
 #include "webapp/timeline_controller.h"
@@ -26,19 +27,27 @@ class DeliverAttachmentTask : public CefTask {
   IMPLEMENT_REFCOUNTING(DeliverAttachmentTask);
 };
 
-// UI thread: reads the attachment from the window's document.
+// UI thread: reads the attachment from the window's document; none when the
+// window has gone.
 class ReadAttachmentTask : public CefTask {
  public:
-  ReadAttachmentTask(CefRefPtr<TimelineController> controller, std::string url,
-                     CefRefPtr<EmbeddedResourceHandler> handler, CefRefPtr<CefCallback> callback)
-      : _controller(controller), _url(std::move(url)), _handler(handler), _callback(callback) {}
+  ReadAttachmentTask(int browserIdentifier, std::string url, CefRefPtr<EmbeddedResourceHandler> handler,
+                     CefRefPtr<CefCallback> callback)
+      : _browserIdentifier(browserIdentifier), _url(std::move(url)), _handler(handler), _callback(callback) {}
   void Execute() override {
-    IndexedArchiveData data = _controller->ReadEmbeddedResource(_url);
+    IndexedArchiveData data;
+    {
+      const CefRefPtr<TimelineWindowController> window =
+          TimelineWindowRegistry::FindByBrowserIdentifier(_browserIdentifier);
+      if (auto* controller = dynamic_cast<TimelineController*>(window.get())) {
+        data = controller->ReadEmbeddedResource(_url);
+      }
+    }
     CefPostTask(TID_IO, new DeliverAttachmentTask(_handler, std::move(data), _callback));
   }
 
  private:
-  CefRefPtr<TimelineController> _controller;
+  const int _browserIdentifier;
   const std::string _url;
   CefRefPtr<EmbeddedResourceHandler> _handler;
   CefRefPtr<CefCallback> _callback;
@@ -58,16 +67,13 @@ std::string AttachmentMimeType(const std::string& name) {
   return "text";
 }
 
-EmbeddedResourceHandler::EmbeddedResourceHandler(CefRefPtr<TimelineController> controller,
-                                                 const std::string& url)
-    : _controller(controller), _url(url) {}
+EmbeddedResourceHandler::EmbeddedResourceHandler(int browserIdentifier, const std::string& url)
+    : _browserIdentifier(browserIdentifier), _url(url) {}
 
 bool EmbeddedResourceHandler::ProcessRequest(CefRefPtr<CefRequest> /*request*/,
                                              CefRefPtr<CefCallback> callback) {
   CEF_REQUIRE_IO_THREAD();
-  CefRefPtr<TimelineController> controller = _controller;
-  _controller = nullptr;
-  return CefPostTask(TID_UI, new ReadAttachmentTask(controller, _url, this, callback));
+  return CefPostTask(TID_UI, new ReadAttachmentTask(_browserIdentifier, _url, this, callback));
 }
 
 void EmbeddedResourceHandler::OnDataRead(const IndexedArchiveData& data,

@@ -1,10 +1,12 @@
 // Serves a "vexaembedded" URL: one attachment of a window's document.
 //
 // CEF asks for the handler on its IO thread, but the document belongs to
-// the UI thread. The handler is made at once; ProcessRequest reads the
-// attachment in a UI task (TimelineController::ReadEmbeddedResource) and the
-// response continues on the IO thread with the bytes, or as 404 when there
-// are none. The IO thread never waits for the UI thread.
+// the UI thread. The handler is made at once and knows the window by its
+// browser's identifier only, so no reference to the window's controller is
+// ever held, or let go, on IO. ProcessRequest reads the attachment in a UI
+// task (TimelineController::ReadEmbeddedResource) and the response continues
+// on the IO thread with the bytes, or as 404 when there are none or the
+// window has gone. The IO thread never waits for the UI thread.
 #ifndef VX_WEBAPP_EMBEDDED_RESOURCE_HANDLER_H_
 #define VX_WEBAPP_EMBEDDED_RESOURCE_HANDLER_H_
 
@@ -15,8 +17,6 @@
 
 namespace vexatimeline {
 
-class TimelineController;
-
 // The MIME type of an attachment by the text after the last "." of its
 // name, compared exactly: png, jpg, jpeg, tiff, bmp and gif are images,
 // anything else is "text".
@@ -24,7 +24,7 @@ std::string AttachmentMimeType(const std::string& name);
 
 class EmbeddedResourceHandler : public CefResourceHandler {
  public:
-  EmbeddedResourceHandler(CefRefPtr<TimelineController> controller, const std::string& url);
+  EmbeddedResourceHandler(int browserIdentifier, const std::string& url);
 
   bool ProcessRequest(CefRefPtr<CefRequest> request, CefRefPtr<CefCallback> callback) override;
   void GetResponseHeaders(CefRefPtr<CefResponse> response, int64& response_length,
@@ -37,8 +37,7 @@ class EmbeddedResourceHandler : public CefResourceHandler {
   void OnDataRead(const IndexedArchiveData& data, CefRefPtr<CefCallback> callback);
 
  private:
-  // Handed to the UI task, so the controller is released on the UI thread.
-  CefRefPtr<TimelineController> _controller;
+  const int _browserIdentifier;
   const std::string _url;
   IndexedArchiveData _data;
   uint64_t _offset = 0;

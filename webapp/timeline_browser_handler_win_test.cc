@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "include/cef_process_message.h"
+#include "include/cef_request.h"
+#include "include/cef_task.h"
 #include "platform/raw_files_for_tests.h"
 #include "webapp/embedded_resource_handler.h"
 #include "webapp/navigation_policy.h"
@@ -102,6 +104,56 @@ TEST_F(TimelineBrowserHandlerTest, AttachmentsAreServedToThePageWithTheirType) {
                                      "r.responseText"))
         << c.url;
   }
+}
+
+// IO thread: lets a handler go there, as CEF does.
+class ReleaseOnIoTask : public CefTask {
+ public:
+  explicit ReleaseOnIoTask(CefRefPtr<CefResourceHandler> handler) : _handler(handler) {}
+  void Execute() override { _handler = nullptr; }
+
+ private:
+  CefRefPtr<CefResourceHandler> _handler;
+  IMPLEMENT_REFCOUNTING(ReleaseOnIoTask);
+};
+
+// IO thread: asks the window's client for the handler of an attachment.
+class MakeAttachmentHandlerTask : public CefTask {
+ public:
+  MakeAttachmentHandlerTask(CefRefPtr<TimelineController> client, CefRefPtr<CefBrowser> browser,
+                            CefRefPtr<CefResourceHandler>* handler, bool* made)
+      : _client(client), _browser(browser), _handler(handler), _made(made) {}
+  void Execute() override {
+    CefRefPtr<CefRequest> request = CefRequest::Create();
+    request->SetURL("vexaembedded://attachments/id-cat.png");
+    *_handler = _client->GetResourceHandler(_browser, _browser->GetMainFrame(), request);
+    *_made = true;
+  }
+
+ private:
+  CefRefPtr<TimelineController> _client;
+  CefRefPtr<CefBrowser> _browser;
+  CefRefPtr<CefResourceHandler>* _handler;
+  bool* _made;
+  IMPLEMENT_REFCOUNTING(MakeAttachmentHandlerTask);
+};
+
+// CEF may drop a handler on the IO thread without ever starting it (a
+// request cancelled early): a handler must not hold the window's controller
+// there, or the controller's last reference could go on that thread.
+TEST_F(TimelineBrowserHandlerTest, AttachmentHandlerHoldsNoControllerOnTheIoThread) {
+  CefRefPtr<CefResourceHandler> handler;
+  bool made = false;
+  CefPostTask(TID_IO, new MakeAttachmentHandlerTask(controller_, browser_, &handler, &made));
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return made; })) << "the IO thread never made the handler";
+  ASSERT_TRUE(handler);
+
+  for (const scoped_refptr<client::RootWindow>& window : m_manager->root_windows()) window->Close(true);
+  m_windows.clear();
+  browser_ = nullptr;
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return controller_->HasOneRef(); }))
+      << "something besides the test still holds the closed window's controller";
+  CefPostTask(TID_IO, new ReleaseOnIoTask(std::move(handler)));
 }
 
 TEST_F(TimelineBrowserHandlerTest, ScriptDialogsAreNativeBoxesTitledWithTheProgram) {

@@ -104,11 +104,13 @@ CefRefPtr<TimelineWindowController> TimelineWindowRegistry::FindByWindow(HWND wi
 
 CefRefPtr<TimelineWindowController> TimelineWindowRegistry::FindByBrowser(
     CefRefPtr<CefBrowser> browser) {
-  if (!browser) return nullptr;
-  const int id = browser->GetIdentifier();
-  return FindFirst([id](const TimelineWindowController& controller) {
-    const int own = controller.BrowserIdentifier();
-    return own != 0 && own == id;
+  return browser ? FindByBrowserIdentifier(browser->GetIdentifier()) : nullptr;
+}
+
+CefRefPtr<TimelineWindowController> TimelineWindowRegistry::FindByBrowserIdentifier(int browserIdentifier) {
+  if (browserIdentifier == 0) return nullptr;
+  return FindFirst([browserIdentifier](const TimelineWindowController& controller) {
+    return controller.BrowserIdentifier() == browserIdentifier;
   });
 }
 

@@ -54,6 +54,8 @@ class TimelineWindowRegistry {
   // Any thread. Null for a null browser; a controller without a browser
   // never matches.
   static CefRefPtr<TimelineWindowController> FindByBrowser(CefRefPtr<CefBrowser> browser);
+  // Any thread. The controller whose browser has the identifier; null for 0.
+  static CefRefPtr<TimelineWindowController> FindByBrowserIdentifier(int browserIdentifier);
   // The first controller; null when none is registered.
   static CefRefPtr<TimelineWindowController> First();
 
