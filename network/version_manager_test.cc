@@ -80,6 +80,15 @@ class UpdateCheckTest : public ::testing::Test {
     return CompactJsonText(answer);
   }
 
+  // 3.4.0 of both kinds, each needing program 3.4.0, with their notes and
+  // appcasts on the update server (the editor's notes at editorNotesUrl).
+  std::string BothNeedingANewerShell(const std::string& editorNotesUrl) {
+    return Licensed(Entry("3.4.0", "3.4.0", update_.Url("/bundles/editor_3.4.0_c2ln_x.idxar"),
+                          editorNotesUrl, update_.Url("/editor-appcast.json")),
+                    Entry("3.4.0", "3.4.0", update_.Url("/bundles/reader_3.4.0_c2ln_x.idxar"),
+                          update_.Url("/notes/reader.html"), update_.Url("/reader-appcast.json")));
+  }
+
   Json::Value Status() { return DecodedJson(manager_.UpdateStatusJson()); }
 
   UpdateServerForTests update_;
@@ -215,11 +224,7 @@ TEST_F(UpdateCheckTest, EditorOfferedOlderThanTheInstalledOneIsGivenUp) {
 TEST_F(UpdateCheckTest, BundlesNeedingANewerShellFetchOnlyNotesAndTheReadersAppcast) {
   update_.Serve("/notes/editor.html", 200, "<p>editor notes</p>");
   update_.Serve("/notes/reader.html", 200, "<p>reader notes</p>");
-  update_.AnswerCheck(
-      200, Licensed(Entry("3.4.0", "3.4.0", update_.Url("/bundles/editor_3.4.0_c2ln_x.idxar"),
-                          update_.Url("/notes/editor.html"), update_.Url("/editor-appcast.json")),
-                    Entry("3.4.0", "3.4.0", update_.Url("/bundles/reader_3.4.0_c2ln_x.idxar"),
-                          update_.Url("/notes/reader.html"), update_.Url("/reader-appcast.json"))));
+  update_.AnswerCheck(200, BothNeedingANewerShell(update_.Url("/notes/editor.html")));
   Check(true);
   FinishCheck();
 
@@ -254,11 +259,7 @@ TEST_F(UpdateCheckTest, CheckEndsOnlyOnceBothReleaseNotesAreIn) {
     return response;
   });
   update_.Serve("/notes/reader.html", 200, "<p>reader notes</p>");
-  update_.AnswerCheck(
-      200, Licensed(Entry("3.4.0", "3.4.0", update_.Url("/bundles/editor_3.4.0_c2ln_x.idxar"),
-                          notesServer.Url("/notes/editor.html"), update_.Url("/editor-appcast.json")),
-                    Entry("3.4.0", "3.4.0", update_.Url("/bundles/reader_3.4.0_c2ln_x.idxar"),
-                          update_.Url("/notes/reader.html"), update_.Url("/reader-appcast.json"))));
+  update_.AnswerCheck(200, BothNeedingANewerShell(notesServer.Url("/notes/editor.html")));
   // In the background: only the check's end posts the status.
   Check(false);
   // The appcast (missing) and the reader's notes are in; the editor's are
