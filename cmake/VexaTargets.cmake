@@ -5,10 +5,78 @@
 option(VX_WARNINGS_AS_ERRORS "Treat warnings in the project's own code as errors" ON)
 
 # Compile settings for the project's own code (not for dependencies).
-function(vx_project_settings target)
+function(vx_compile_settings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${VX_WARNINGS_AS_ERRORS}>:-Werror>)
   target_compile_definitions(${target} PRIVATE
     UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+endfunction()
+
+# Precompiled headers: Windows' and the standard library's common headers
+# (and GoogleTest's for tests) are parsed once per build instead of in each
+# of some five hundred translation units, where they took most of the
+# compile time. Every C++ target of the project shares one of two, so the
+# project's compile settings above are the same for all. A compile cache
+# cannot store compiles that use them unless told to accept them
+# (CCACHE_SLOPPINESS=pch_defines,time_macros for ccache); without that they
+# are left out.
+option(VX_PRECOMPILED_HEADERS "Share precompiled headers across the project's targets" ON)
+if(VX_PRECOMPILED_HEADERS AND "${CMAKE_CXX_COMPILER_LAUNCHER}" MATCHES "ccache")
+  if(NOT "$ENV{CCACHE_SLOPPINESS}" MATCHES "pch_defines" OR
+     NOT "$ENV{CCACHE_SLOPPINESS}" MATCHES "time_macros")
+    set(VX_PRECOMPILED_HEADERS OFF)
+  endif()
+endif()
+set(vx_common_headers <windows.h> <algorithm> <atomic> <cstdint> <cstdio> <cstring> <fstream>
+    <functional> <map> <memory> <mutex> <set> <sstream> <string> <thread> <utility> <vector>)
+if(VX_PRECOMPILED_HEADERS)
+  file(WRITE ${CMAKE_BINARY_DIR}/precompiled_headers.cc "")
+  add_library(vx_precompiled_headers STATIC ${CMAKE_BINARY_DIR}/precompiled_headers.cc)
+  vx_compile_settings(vx_precompiled_headers)
+  target_precompile_headers(vx_precompiled_headers PRIVATE ${vx_common_headers})
+  add_library(vx_precompiled_test_headers STATIC ${CMAKE_BINARY_DIR}/precompiled_headers.cc)
+  vx_compile_settings(vx_precompiled_test_headers)
+  target_link_libraries(vx_precompiled_test_headers PRIVATE vx::gmock)
+  target_precompile_headers(vx_precompiled_test_headers PRIVATE
+    ${vx_common_headers} <gtest/gtest.h> <gmock/gmock.h>)
+endif()
+
+# GCC 12 loses the system-header status of MinGW's inline wmemcpy when
+# <string> comes from a precompiled header, and then reports -Warray-bounds
+# inside it for wide strings copied from an empty literal. The same files
+# compile cleanly without the precompiled headers, so these few do.
+set(vx_sources_without_precompiled_headers
+  CEF_Container/browser/single_instance_test.cc
+  standins/cef/src/command_line.cc
+  standins/cef/src/utf_test.cc
+  standins/cef/src/views_test.cc
+  storage/zip_item_name_test.cc
+  webapp/system_queries_test.cc)
+
+# vx_project_settings(<target> [TEST]): the compile settings, and the
+# precompiled headers for a target of C++ sources only.
+function(vx_project_settings target)
+  vx_compile_settings(${target})
+  if(NOT VX_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(c_sources ${sources})
+  list(FILTER c_sources INCLUDE REGEX "\\.c$")
+  if(c_sources)
+    return()
+  endif()
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${path})
+    if(path IN_LIST vx_sources_without_precompiled_headers)
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  if(ARGN STREQUAL "TEST")
+    target_precompile_headers(${target} REUSE_FROM vx_precompiled_test_headers)
+  else()
+    target_precompile_headers(${target} REUSE_FROM vx_precompiled_headers)
+  endif()
 endfunction()
 
 # vx_add_library(<target> [SOURCES ...] [GLOB pattern...] [EXCLUDE regex] [DEPS ...])
@@ -67,7 +135,7 @@ function(vx_add_tests)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} vx::gmock_main vx_test_stack_overflow_exit)
     target_compile_definitions(${name} PRIVATE
       VX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-    vx_project_settings(${name})
+    vx_project_settings(${name} TEST)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${prefix}.${name} COMMAND ${name})
     if(ARG_ENVIRONMENT)

@@ -284,9 +284,9 @@ TEST(FastLZDecode, BlocksEndingInAFarMatchFromOlderEncodersStillDecode) {
     block.insert(block.end(), input.begin() + start, input.begin() + start + run);
   }
   block[0] |= 1 << 5;
-  const size_t far = 9000 - 8192;
-  block.insert(block.end(),
-               {0xDF, 0xFF, static_cast<uint8_t>(far >> 8), static_cast<uint8_t>(far & 255)});
+  const size_t distance = 9000 - 8192;
+  block.insert(block.end(), {0xDF, 0xFF, static_cast<uint8_t>(distance >> 8),
+                             static_cast<uint8_t>(distance & 255)});
   EXPECT_FALSE(EndsInLiteralRun(block));
   EXPECT_EQ(Decode(block, static_cast<int>(input.size())), input);
 }
