@@ -39,11 +39,6 @@ std::vector<std::string> NamePieces(const std::string& name) {
   return pieces;
 }
 
-std::string AfterLastSeparator(const std::string& path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
 }  // namespace
 
 std::string LaunchBundleName(bool isReader) {
@@ -68,7 +63,7 @@ bool IsBundleFileName(const std::string& name) {
 }
 
 std::string BundleFileNameOfUrl(const std::string& downloadUrl) {
-  return AfterLastSeparator(PercentDecode(downloadUrl.substr(0, downloadUrl.rfind('?'))));
+  return PathFileName(PercentDecode(downloadUrl.substr(0, downloadUrl.rfind('?'))));
 }
 
 std::string BundleFilePath(const std::string& name) {
@@ -78,7 +73,7 @@ std::string BundleFilePath(const std::string& name) {
 
 bool VerifyBundleFileSignature(const std::string& bundlePath) {
   try {
-    const std::vector<std::string> pieces = NamePieces(AfterLastSeparator(bundlePath));
+    const std::vector<std::string> pieces = NamePieces(PathFileName(bundlePath));
     if (pieces.size() < 4) return false;
     const std::string signature = Base64DecodeToString(pieces[pieces.size() - 2]);
     return VerifyFileSignature(bundlePath, kUpdateVerificationPublicKey, signature);

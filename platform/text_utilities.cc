@@ -193,6 +193,14 @@ bool ContainsIgnoreCase(const std::string& text, const std::string& part) {
   return FindIgnoreCase(text, part) != std::string::npos;
 }
 
+bool StartsWithIgnoreCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
 std::pair<std::size_t, std::size_t> FindFirstDelimiter(
     const std::string& text, const std::vector<std::string>& delimiters) {
   std::pair<std::size_t, std::size_t> result(text.size(), 0);

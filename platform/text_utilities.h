@@ -51,6 +51,14 @@ bool EqualsIgnoreCase(const std::string& a, const std::string& b);
 // empty part is found at 0.
 std::size_t FindIgnoreCase(const std::string& text, const std::string& part);
 bool ContainsIgnoreCase(const std::string& text, const std::string& part);
+// True when text begins with prefix; always for an empty prefix.
+bool StartsWithIgnoreCase(const std::string& text, const std::string& prefix);
+
+// Prefixes.
+
+// True when text begins with prefix, byte for byte; always for an empty
+// prefix.
+bool StartsWith(const std::string& text, const std::string& prefix);
 
 // Splitting, replacing and trimming.
 

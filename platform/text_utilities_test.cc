@@ -77,6 +77,9 @@ TEST(TextUtilitiesTest, PathParent) {
       {"C:\\dir\\a.txt", "C:\\dir"},
       {"C:/dir/a.txt", "C:/dir"},
       {"/a", ""},
+      // A drive's root and a share keep no separator of their own.
+      {"C:\\", "C:"},
+      {"\\\\server\\share", "\\\\server"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PathParent(c.input), c.expected) << c.input;
@@ -182,6 +185,27 @@ TEST(TextUtilitiesTest, CaseInsensitiveComparisons) {
   EXPECT_TRUE(ContainsIgnoreCase("x", ""));
   EXPECT_TRUE(ContainsIgnoreCase("image/PNG", "png"));
   EXPECT_FALSE(ContainsIgnoreCase("image/png", "jpeg"));
+}
+
+TEST(TextUtilitiesTest, Prefixes) {
+  const struct {
+    const char* text;
+    const char* prefix;
+    bool exact;
+    bool ignoringCase;
+  } cases[] = {
+      {"local://C:/a", "local", true, true},
+      {"LOCAL://C:/a", "local", false, true},
+      {"loc", "local", false, false},
+      {"xlocal", "local", false, false},
+      {"x", "", true, true},
+      {"", "", true, true},
+      {"\xC3\x89t", "\xC3\xA9t", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StartsWith(c.text, c.prefix), c.exact) << c.text << " / " << c.prefix;
+    EXPECT_EQ(StartsWithIgnoreCase(c.text, c.prefix), c.ignoringCase) << c.text << " / " << c.prefix;
+  }
 }
 
 // Regression: a switch to the user's default locale (std::locale(""))

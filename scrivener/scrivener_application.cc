@@ -19,11 +19,6 @@ namespace {
 constexpr std::size_t kCommandLineUnits = 1024;
 constexpr DWORD kCloseWaitMs = 2000;
 
-std::string ProjectFolder(const std::string& projectPath) {
-  const std::size_t separator = projectPath.find_last_of("/\\");
-  return separator == std::string::npos ? projectPath : projectPath.substr(0, separator);
-}
-
 // The lock file's application when it is the registered Scrivener.
 void AdoptLockFileAppPath(const std::string& projectPath, const std::wstring& defaultAppPath,
                           std::wstring& lockFileAppPath,
@@ -46,7 +41,7 @@ std::wstring FindScrivenerExecutable(const std::string& projectPath) {
   if (projectPath.empty()) return std::wstring();
   wchar_t result[MAX_PATH] = {};
   const HINSTANCE found = FindExecutableW(Utf8ToWide(PathFileName(projectPath)).c_str(),
-                                          Utf8ToWide(ProjectFolder(projectPath)).c_str(), result);
+                                          Utf8ToWide(PathParent(projectPath)).c_str(), result);
   if (reinterpret_cast<INT_PTR>(found) <= 32) return std::wstring();
   return result;
 }

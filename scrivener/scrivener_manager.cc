@@ -9,6 +9,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/text_utilities.h"
 #include "scrivener/project_file.h"
 #include "scrivener/project_lock_wait.h"
 #include "scrivener/project_representation.h"
@@ -27,11 +28,6 @@ constexpr DWORD kDebounceMs = 250;
 constexpr DWORD kIdleWaitMs = 5000;
 
 std::string HashPrefix(const std::string& hash) { return hash.substr(0, 5); }
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  return separator == std::string::npos ? path : path.substr(0, separator);
-}
 
 }  // namespace
 
@@ -58,7 +54,7 @@ ScrivenerManager::ScrivenerManager(const std::string& projectPath)
   // stays signalled until the watcher runs.
   if (!projectFile.empty()) {
     _folderChange.Reset(
-        FindFirstChangeNotificationW(Utf8ToWide(FolderOf(projectFile)).c_str(), FALSE, kWatchedChanges));
+        FindFirstChangeNotificationW(Utf8ToWide(PathParent(projectFile)).c_str(), FALSE, kWatchedChanges));
   }
 }
 

@@ -1,15 +1,13 @@
 #include "scrivener/sync_log.h"
 
-#include <windows.h>
 #include <time.h>
 
 #include <exception>
 #include <iostream>
 
 #include "platform/date_time.h"
-#include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
-#include "platform/win_scoped_handle.h"
+#include "platform/plain_file_append.h"
 
 std::string SyncLogTimestamp() {
   const std::int64_t now = _time64(nullptr);
@@ -24,16 +22,9 @@ void WriteSyncLog(const std::string& text) {
   } catch (const std::exception&) {
     path.clear();
   }
-  if (!path.empty()) {
-    // FILE_APPEND_DATA puts each line at the end as the file then is, so the
-    // watcher's lines and the UI thread's never overwrite each other.
-    const VXWINScopedHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_APPEND_DATA,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.IsValid()) {
-      DWORD written = 0;
-      WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    }
-  }
+  // One write at the end of the file as it then is, so the watcher's lines
+  // and the UI thread's never overwrite each other; the machine-wide folder
+  // is writable by every user, so a link there is not written through.
+  if (!path.empty()) AppendToPlainFile(path, line);
   std::cout << line << std::flush;
 }

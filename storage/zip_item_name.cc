@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/device_names.h"
+#include "platform/full_path_name.h"
 
 namespace {
 
@@ -12,20 +13,6 @@ bool IsSafeComponent(const std::wstring& component) {
   if (component.empty() || component == L"..") return false;
   if (component.back() == L'.' || component.back() == L' ') return false;
   return !IsDeviceName(component);
-}
-
-bool FullPath(const std::wstring& path, std::wstring* full) {
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  while (size > 0) {
-    full->assign(size, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), size, &(*full)[0], nullptr);
-    if (length < size) {
-      full->resize(length);
-      return length > 0;
-    }
-    size = length;
-  }
-  return false;
 }
 
 }  // namespace
@@ -47,7 +34,7 @@ bool ResolveBelowFolder(const std::wstring& folder, const std::wstring& relative
                         std::wstring* full) {
   const bool separated = !folder.empty() && IsSeparator(folder.back());
   std::wstring base;
-  if (!FullPath(folder, &base) || !FullPath(folder + (separated ? L"" : L"\\") + relative, full)) {
+  if (!FullPathName(folder, &base) || !FullPathName(folder + (separated ? L"" : L"\\") + relative, full)) {
     return false;
   }
   if (base.empty() || !IsSeparator(base.back())) base += L'\\';

@@ -6,6 +6,7 @@
 #include "CEF_Container/browser/timeline_window_registry.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_helpers.h"
+#include "platform/mime_types.h"
 #include "webapp/timeline_controller.h"
 
 namespace vexatimeline {
@@ -56,17 +57,6 @@ class ReadAttachmentTask : public CefTask {
 
 }  // namespace
 
-std::string AttachmentMimeType(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-  if (extension == "png") return "image/png";
-  if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
-  if (extension == "tiff") return "image/tiff";
-  if (extension == "bmp") return "image/bmp";
-  if (extension == "gif") return "image/gif";
-  return "text";
-}
-
 EmbeddedResourceHandler::EmbeddedResourceHandler(int browserIdentifier, const std::string& url)
     : _browserIdentifier(browserIdentifier), _url(url) {}
 
@@ -97,7 +87,9 @@ void EmbeddedResourceHandler::GetResponseHeaders(CefRefPtr<CefResponse> response
   }
   response->SetStatus(200);
   response->SetStatusText("OK");
-  response->SetMimeType(AttachmentMimeType(_data.name));
+  // An attachment is the user's content: never served as a page, script or
+  // style of the program's origin.
+  response->SetMimeType(ImageMimeTypeOfName(_data.name));
   response_length = static_cast<int64>(_data.size);
 }
 

@@ -17,11 +17,6 @@
 
 namespace vexatimeline {
 
-// The MIME type of an attachment by the text after the last "." of its
-// name, compared exactly: png, jpg, jpeg, tiff, bmp and gif are images,
-// anything else is "text".
-std::string AttachmentMimeType(const std::string& name);
-
 class EmbeddedResourceHandler : public CefResourceHandler {
  public:
   EmbeddedResourceHandler(int browserIdentifier, const std::string& url);

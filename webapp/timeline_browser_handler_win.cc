@@ -136,7 +136,7 @@ CefRefPtr<CefResourceHandler> TimelineBrowserHandlerWin::GetResourceHandler(
     CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request) {
   CEF_REQUIRE_IO_THREAD();
   const std::string url = request->GetURL().ToString();
-  if (FindIgnoreCase(url, "vexaembedded") == 0) {
+  if (StartsWithIgnoreCase(url, "vexaembedded")) {
     return new EmbeddedResourceHandler(browser ? browser->GetIdentifier() : 0, url);
   }
   return client::ClientHandler::GetResourceHandler(browser, frame, request);

@@ -51,19 +51,6 @@ TEST(NavigationPolicyTest, OnlyWebAndMailAddressesGoToTheShell) {
   }
 }
 
-TEST(AttachmentMimeTypeTest, TypesByTheNamesLastExtensionExactly) {
-  const struct {
-    const char* name;
-    const char* mime;
-  } cases[] = {
-      {"a.png", "image/png"},   {"a.jpg", "image/jpeg"}, {"a.b.jpeg", "image/jpeg"},
-      {"a.tiff", "image/tiff"}, {"a.bmp", "image/bmp"},  {"a.gif", "image/gif"},
-      {"a.PNG", "text"},        {"png", "text"},         {"a.png.txt", "text"},
-      {"", "text"},             {"a.", "text"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.mime, AttachmentMimeType(c.name)) << c.name;
-}
-
 class TimelineBrowserHandlerTest : public TimelineWindowTest {
  protected:
   void SetUp() override {

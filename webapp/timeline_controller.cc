@@ -24,20 +24,6 @@ const char kDocumentExtension[] = "vexa";
 const char kZippedDocumentExtension[] = "vexazip";
 const char kTsfExtension[] = "tsf";
 
-namespace {
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
-
-// `path` up to its last separator; all of it when it has none.
-std::string FolderPart(const std::string& path) {
-  const size_t separator = path.find_last_of("/\\");
-  return separator == std::string::npos ? path : path.substr(0, separator);
-}
-
-}  // namespace
-
 // Here rather than beside the handler: the shell reaches the controller only
 // through this function, so whatever links the controller links it too.
 CefRefPtr<client::ClientHandler> CreateTimelineBrowserHandler(
@@ -114,8 +100,8 @@ std::string TimelineController::PrintCacheFolder() {
 }
 
 IndexedArchiveData TimelineController::ReadEmbeddedResource(const std::string& url) {
-  if (StartsWithIgnoringCase(url, "vexaembedded")) return ReadAttachment(url);
-  if (StartsWithIgnoringCase(url, "local")) {
+  if (StartsWithIgnoreCase(url, "vexaembedded")) return ReadAttachment(url);
+  if (StartsWithIgnoreCase(url, "local")) {
     const std::string path = StripUrlScheme(url);
     // The page may name files on the user's drives, never devices or shares.
     if (!utilities::IsLocalDrivePath(path)) return IndexedArchiveData();
@@ -126,9 +112,7 @@ IndexedArchiveData TimelineController::ReadEmbeddedResource(const std::string& u
 }
 
 IndexedArchiveData TimelineController::ReadAttachment(const std::string& url) {
-  const size_t separator = url.find_last_of("/\\");
-  const std::string name =
-      PercentDecode(separator == std::string::npos ? url : url.substr(separator + 1));
+  const std::string name = PercentDecode(PathFileName(url));
   const IndexedArchiveFileKey key{"attachments", name};
   if (IndexedArchive::HasFile(_document->ArchivePath(), key))
     return IndexedArchive::ReadFile(_document->ArchivePath(), key);
@@ -137,12 +121,12 @@ IndexedArchiveData TimelineController::ReadAttachment(const std::string& url) {
 
 std::string TimelineController::MakeDocumentRelativePath(const std::string& path) {
   if (_documentPath.empty()) return std::string();
-  return g_fileSystem->RelativePath(FolderPart(_documentPath), path);
+  return g_fileSystem->RelativePath(PathParent(_documentPath), path);
 }
 
 std::string TimelineController::ResolveDocumentRelativePath(const std::string& relativePath) {
   if (_documentPath.empty()) return std::string();
-  return g_fileSystem->AbsolutePath(FolderPart(_documentPath), relativePath);
+  return g_fileSystem->AbsolutePath(PathParent(_documentPath), relativePath);
 }
 
 }  // namespace vexatimeline

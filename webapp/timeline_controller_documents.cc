@@ -18,6 +18,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/recent_files_list.h"
+#include "platform/text_utilities.h"
 #include "platform/user_preference_store.h"
 #include "storage/backup_manager.h"
 #include "webapp/file_dialogs.h"
@@ -45,13 +46,6 @@ const FileFilters& OpenFilters() {
 const FileFilters& SaveAsFilters() {
   static const FileFilters filters = {{"Vexa Timeline 3", "*.vexa"}};
   return filters;
-}
-
-// The text after the last "." of path; "" when it has none. Letter case is
-// kept: "A.VEXA" is no document.
-std::string ExtensionOf(const std::string& path) {
-  const size_t dot = path.find_last_of('.');
-  return dot == std::string::npos ? std::string() : path.substr(dot + 1);
 }
 
 // A chosen name without an extension gets the document's; the dialogs add it
@@ -86,7 +80,7 @@ bool TimelineController::OpenFile(const std::string& path) {
 }
 
 bool TimelineController::OpenDocumentFile(const std::string& path, bool example) {
-  const std::string extension = ExtensionOf(path);
+  const std::string extension = PathExtension(path);
   std::string text;
   int fileVersion = 0;
   bool zipped = false;
@@ -171,7 +165,7 @@ bool TimelineController::HasTextToSave() const { return !_readOnly && !_document
 
 bool TimelineController::SaveFile(const std::string& path) {
   if (!HasTextToSave()) return false;
-  if (ExtensionOf(path) != kDocumentExtension) {
+  if (PathExtension(path) != kDocumentExtension) {
     std::cout << "Still being asked to write an old - style file. Should prevent this from happening"
               << std::endl;
     return false;

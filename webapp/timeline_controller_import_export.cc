@@ -14,6 +14,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
+#include "platform/text_utilities.h"
 #include "storage/indexed_archive_file.h"
 #include "webapp/import_export_filters.h"
 #include "webapp/link_forms.h"
@@ -27,12 +28,6 @@ namespace {
 // The page receives an import as one base64 text, whose length must stay
 // within 32 bits.
 const std::uint64_t kLargestImportBytes = 512ull * 1024 * 1024;
-
-// The folder part of a chosen path; all of it when it has no separator.
-std::string FolderOf(const std::string& path) {
-  const size_t separator = path.find_last_of("/\\");
-  return separator == std::string::npos ? path : path.substr(0, separator);
-}
 
 // Converts the links of the page's path map, a JSON object from identifiers
 // to link texts, whose text is in the form `isSource` recognises; `convert`
@@ -96,7 +91,7 @@ bool TimelineController::HandleExportTsfMessage(CefRefPtr<CefBrowser>,
   std::unique_ptr<std::istream> archiveStream = g_fileSystem->OpenInputStream(_document->ArchivePath());
   if (!*archiveStream) return true;
   IndexedArchiveFile archive(*archiveStream);
-  archive.ExtractBlockToFolder(*archiveStream, FolderOf(path) + "/attachments");
+  archive.ExtractBlockToFolder(*archiveStream, PathParent(path) + "/attachments");
   return true;
 }
 

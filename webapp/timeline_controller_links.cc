@@ -43,13 +43,9 @@ const FileFilters& AnyFileFilters() {
   return filters;
 }
 
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  return FindIgnoreCase(text, prefix) == 0;
-}
-
 // Web addresses, and nothing that merely begins with "http".
 bool IsWebAddress(const std::string& text) {
-  return StartsWithIgnoringCase(text, "http://") || StartsWithIgnoringCase(text, "https://");
+  return StartsWithIgnoreCase(text, "http://") || StartsWithIgnoreCase(text, "https://");
 }
 
 // A scheme at the start (letters, digits, "_", "+", "-" and ".", so
@@ -70,7 +66,7 @@ std::string FileUrlPath(const std::string& url) {
   // A host names a share. Not every shell's conversion says so (Wine's
   // gives a relative path), so that form is read here.
   const std::string rest = url.substr(std::string("file://").size());
-  if (!rest.empty() && rest[0] != '/' && !StartsWithIgnoringCase(rest, "localhost/"))
+  if (!rest.empty() && rest[0] != '/' && !StartsWithIgnoreCase(rest, "localhost/"))
     return "//" + PercentDecode(rest);
   const std::wstring wide = Utf8ToWide(url);
   std::wstring path(wide.size() + MAX_PATH, L'\0');
@@ -184,7 +180,7 @@ bool TimelineController::HandleBrowseToAddImageLinkMessage(CefRefPtr<CefBrowser>
 bool TimelineController::HandleOpenExternalLinkMessage(CefRefPtr<CefBrowser>,
                                                        CefRefPtr<CefDictionaryValue> message) {
   const std::string text = StringMember(message, "path");
-  if (IsWebAddress(text) || StartsWithIgnoringCase(text, "mailto:")) {
+  if (IsWebAddress(text) || StartsWithIgnoreCase(text, "mailto:")) {
     OpenWithShell(text);
     return true;
   }
@@ -193,7 +189,7 @@ bool TimelineController::HandleOpenExternalLinkMessage(CefRefPtr<CefBrowser>,
     path = LocalLinkPath(text);
   } else if (IsRelativeLink(text)) {
     path = ResolveDocumentRelativePath(RelativeLinkPath(text));
-  } else if (StartsWithIgnoringCase(text, "file://")) {
+  } else if (StartsWithIgnoreCase(text, "file://")) {
     path = FileUrlPath(text);
   } else if (HasOtherScheme(text)) {
     // Another program answers this scheme, with whatever the link tells it.

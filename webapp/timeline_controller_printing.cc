@@ -40,13 +40,6 @@ std::vector<std::string> PrintImageUrls(CefRefPtr<CefDictionaryValue> message) {
   return urls;
 }
 
-// The text after the URL's last "." ("" without one): what the page shows
-// as the picture's type.
-std::string PrintImageType(const std::string& url) {
-  const size_t dot = url.rfind('.');
-  return dot == std::string::npos ? std::string() : url.substr(dot + 1);
-}
-
 }  // namespace
 
 bool TimelineController::HandleRequestPrintImagesMessage(CefRefPtr<CefBrowser>,
@@ -103,7 +96,7 @@ void TimelineController::SendPrintData(const std::map<std::string, std::string>&
   for (const auto& result : results) {
     Json::Value& picture = answer[result.first];
     picture["data"] = result.second;
-    picture["type"] = PrintImageType(result.first);
+    picture["type"] = PathExtension(result.first);  // what the page shows as the type
   }
   SendToWebApp("nativeComms:PRINT_DATA_FROM_NATIVE", StyledJsonReply(answer));
 }

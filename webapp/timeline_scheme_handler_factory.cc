@@ -14,6 +14,7 @@
 #include "include/wrapper/cef_helpers.h"
 #include "include/wrapper/cef_stream_resource_handler.h"
 #include "platform/encoding_utilities.h"
+#include "platform/mime_types.h"
 #include "platform/text_utilities.h"
 #include "webapp/render_delegate.h"
 #include "webapp/timeline_controller.h"
@@ -23,10 +24,6 @@ namespace vexatimeline {
 namespace scheme {
 
 namespace {
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
 
 // The controller of the main window that shows `browser`; null for any
 // other browser. UI thread, so that the last reference never goes on IO.
@@ -106,7 +103,7 @@ class UserFileResourceHandler : public CefResourceHandler {
       callback->Cancel();
       return;
     }
-    _stream = new CefStreamResourceHandler(ServedMimeType(_url), reader);
+    _stream = new CefStreamResourceHandler(MimeTypeOfName(_url), reader);
     _stream->ProcessRequest(_request, callback);
   }
 
@@ -175,8 +172,8 @@ class TimelineSchemeHandlerFactory : public CefSchemeHandlerFactory {
       return nullptr;
     }
 
-    const bool local = StartsWithIgnoringCase(url, "local");
-    if (local || StartsWithIgnoringCase(url, "relative")) {
+    const bool local = StartsWithIgnoreCase(url, "local");
+    if (local || StartsWithIgnoreCase(url, "relative")) {
       if (!IsFromOwnPage(browser, frame)) {
         std::cout << "Failed to Load: " << url << std::endl;
         return nullptr;
@@ -187,7 +184,7 @@ class TimelineSchemeHandlerFactory : public CefSchemeHandlerFactory {
     }
 
     CefRefPtr<CefStreamReader> reader;
-    if (StartsWithIgnoringCase(url, "http")) {
+    if (StartsWithIgnoreCase(url, "http")) {
       reader = ProgramFileReader(url);
     } else {
       std::cout << "Received unknown request protocol:" << url << std::endl;
@@ -196,7 +193,7 @@ class TimelineSchemeHandlerFactory : public CefSchemeHandlerFactory {
       std::cout << "Failed to Load: " << url << std::endl;
       return nullptr;
     }
-    return new CefStreamResourceHandler(ServedMimeType(url), reader);
+    return new CefStreamResourceHandler(MimeTypeOfName(url), reader);
   }
 
  private:
@@ -205,21 +202,6 @@ class TimelineSchemeHandlerFactory : public CefSchemeHandlerFactory {
 };
 
 }  // namespace
-
-std::string ServedMimeType(const std::string& url) {
-  const size_t dot = url.rfind('.');
-  const std::string extension = dot == std::string::npos ? std::string() : url.substr(dot + 1);
-  static const std::pair<const char*, const char*> kTypes[] = {
-      {"html", "text/html"}, {"js", "text/javascript"}, {"css", "text/css"},
-      {"png", "image/png"},  {"jpg", "image/jpeg"},     {"jpeg", "image/jpeg"},
-      {"tiff", "image/tiff"}, {"bmp", "image/bmp"},     {"gif", "image/gif"},
-      {"ttf", "font/ttf"},   {"ttc", "font/ttc"},
-  };
-  for (const auto& type : kTypes) {
-    if (extension == type.first) return type.second;
-  }
-  return "text";
-}
 
 CefRefPtr<CefSchemeHandlerFactory> CreateTimelineSchemeHandlerFactory() {
   return new TimelineSchemeHandlerFactory();

@@ -24,11 +24,6 @@
 namespace vexatimeline {
 namespace scheme {
 
-// The MIME type of a served URL by the text after the last "." of the whole
-// URL, query included, compared exactly: "html", "js", "css", images, "ttf"
-// and "ttc" have their types, anything else is "text".
-std::string ServedMimeType(const std::string& url);
-
 // The factory RegisterSchemeHandlerFactories registers; it keeps no state,
 // so one instance serves every registration.
 CefRefPtr<CefSchemeHandlerFactory> CreateTimelineSchemeHandlerFactory();

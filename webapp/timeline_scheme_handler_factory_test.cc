@@ -139,24 +139,6 @@ class SchemeHandlerFactoryTest : public TimelineWindowTest {
   CefRefPtr<TimelineController> controller_;
 };
 
-TEST(ServedMimeTypeTest, TypesByTheWholeUrlsLastExtensionExactly) {
-  const struct {
-    const char* url;
-    const char* mime;
-  } cases[] = {
-      {"http://editor/index.html", "text/html"},   {"http://editor/js/app.js", "text/javascript"},
-      {"http://editor/a.css", "text/css"},         {"local://C:/a.png", "image/png"},
-      {"local://C:/a.jpg", "image/jpeg"},          {"local://C:/a.jpeg", "image/jpeg"},
-      {"local://C:/a.tiff", "image/tiff"},         {"local://C:/a.bmp", "image/bmp"},
-      {"local://C:/a.gif", "image/gif"},           {"http://editor/NotoSans-Bold.ttf", "font/ttf"},
-      {"http://editor/NotoSansCJK-Bold.ttc", "font/ttc"},
-      {"local://C:/A.PNG", "text"},                {"http://editor/main.js?v=2", "text"},
-      {"http://editor/locales/en/translation.json", "text"},
-      {"relative://c3ViL2EucG5n", "text"},         {"http://editor/README", "text"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.mime, scheme::ServedMimeType(c.url)) << c.url;
-}
-
 TEST_F(SchemeHandlerFactoryTest, UrlsAreServedFromTheirSourcesWithTheirTypes) {
   const std::string folder = NormalizeSlashes(files_.Path());
   WriteRawFile(files_ / "a b.png", "png bytes");

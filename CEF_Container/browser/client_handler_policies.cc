@@ -27,9 +27,6 @@ const int kSpaceKeyCode = 32;
 // certificate errors are accepted; none by default.
 const char kCertificateErrorOriginSetting[] = "CertificateErrorOrigin";
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 }  // namespace
 
@@ -295,7 +292,7 @@ void ClientHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
   const std::string url = frame->GetURL().ToString();
   if (url.empty()) return;
   // The crashed page itself is not loaded again.
-  if (StartsWith(ToLower(url), ToLower(startup_url_))) return;
+  if (StartsWithIgnoreCase(url, startup_url_)) return;
   frame->LoadURL(startup_url_);
 }
 

@@ -13,10 +13,6 @@ namespace {
 const char kTestOrigin[] = "http://vexatimeline/";
 const char kLocalOrigin[] = "local://local/";
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::string WithFinalSlash(const std::string& prefix) {
   if (prefix.empty() || prefix.back() == '/') return prefix;
   return prefix + "/";

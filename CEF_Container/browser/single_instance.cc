@@ -2,6 +2,7 @@
 
 #include "CEF_Container/shared/browser/util_win.h"
 #include "platform/encoding_utilities.h"
+#include "platform/full_path_name.h"
 #include "resources/resource_ids.h"
 
 namespace vexatimeline {
@@ -38,15 +39,8 @@ std::string CommandLineDocumentPath(const std::wstring& command_line) {
   if (first == std::wstring::npos) return std::string();
   path = path.substr(first, path.find_last_not_of(L" \t") - first + 1);
 
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size != 0) {
-    std::wstring full(size, L'\0');
-    size = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
-    if (size != 0 && size < full.size()) {
-      full.resize(size);
-      path = full;
-    }
-  }
+  std::wstring full;
+  if (FullPathName(path, &full)) path = full;
   std::string text;
   return TryWideToUtf8(path, &text) ? text : std::string();
 }

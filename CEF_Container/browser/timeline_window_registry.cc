@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/encoding_utilities.h"
+#include "platform/full_path_name.h"
 #include "platform/text_utilities.h"
 
 namespace vexatimeline {
@@ -36,14 +37,7 @@ CefRefPtr<TimelineWindowController> FindFirst(Matches matches) {
 
 bool FullPath(const std::string& path, std::wstring* full) {
   std::wstring wide;
-  if (!TryUtf8ToWide(path, &wide)) return false;
-  DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return false;
-  full->resize(size);
-  size = GetFullPathNameW(wide.c_str(), size, &(*full)[0], nullptr);
-  if (size == 0 || size >= full->size()) return false;
-  full->resize(size);
-  return true;
+  return TryUtf8ToWide(path, &wide) && FullPathName(wide, full);
 }
 
 }  // namespace

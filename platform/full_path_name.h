@@ -1,0 +1,12 @@
+// The system's absolute form of a path.
+#ifndef VX_PLATFORM_FULL_PATH_NAME_H_
+#define VX_PLATFORM_FULL_PATH_NAME_H_
+
+#include <string>
+
+// GetFullPathNameW of path: made absolute against the current folder, "/"
+// turned into "\\", "." and ".." parts dropped. Nothing on disk is read.
+// False, with *full unspecified, when the system gives no such path.
+bool FullPathName(const std::wstring& path, std::wstring* full);
+
+#endif  // VX_PLATFORM_FULL_PATH_NAME_H_
