@@ -29,7 +29,7 @@ endif()
 set(vx_common_headers <windows.h> <algorithm> <atomic> <cstdint> <cstdio> <cstring> <fstream>
     <functional> <map> <memory> <mutex> <set> <sstream> <string> <thread> <utility> <vector>)
 if(VX_PRECOMPILED_HEADERS)
-  file(WRITE ${CMAKE_BINARY_DIR}/precompiled_headers.cc "")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/precompiled_headers.cc CONTENT "")
   add_library(vx_precompiled_headers STATIC ${CMAKE_BINARY_DIR}/precompiled_headers.cc)
   vx_compile_settings(vx_precompiled_headers)
   target_precompile_headers(vx_precompiled_headers PRIVATE ${vx_common_headers})
