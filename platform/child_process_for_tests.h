@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/encoding_utilities.h"
+#include "platform/win_scoped_handle.h"
 
 // A path of the build machine as Windows programs under Wine name it.
 inline std::string BuildMachinePath(const std::string& path) {
@@ -41,33 +42,24 @@ class ChildOutputPipe {
     const std::wstring name = L"\\\\.\\pipe\\vx-test-output-" +
                               std::to_wstring(GetCurrentProcessId()) + L"-" +
                               std::to_wstring(++pipes);
-    m_readEnd = CreateNamedPipeW(name.c_str(),
-                                 PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED |
-                                     FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                 PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    m_readEnd.Reset(CreateNamedPipeW(name.c_str(),
+                                     PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED |
+                                         FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                     PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr));
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    m_writeEnd = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
-    m_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  }
-  ~ChildOutputPipe() {
-    CloseWriteEnd();
-    if (m_readEnd != INVALID_HANDLE_VALUE) CloseHandle(m_readEnd);
-    if (m_event) CloseHandle(m_event);
+    m_writeEnd.Reset(
+        CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+    m_event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   }
 
-  bool valid() const {
-    return m_readEnd != INVALID_HANDLE_VALUE && m_writeEnd != INVALID_HANDLE_VALUE && m_event;
-  }
+  bool valid() const { return m_readEnd.IsValid() && m_writeEnd.IsValid() && m_event.IsValid(); }
 
   // The inheritable end for the program's STARTUPINFO.
-  HANDLE WriteEnd() const { return m_writeEnd; }
+  HANDLE WriteEnd() const { return m_writeEnd.Get(); }
 
   // Once the program is started (or failed to start), the test's copy of the
   // write end goes.
-  void CloseWriteEnd() {
-    if (m_writeEnd != INVALID_HANDLE_VALUE) CloseHandle(m_writeEnd);
-    m_writeEnd = INVALID_HANDLE_VALUE;
-  }
+  void CloseWriteEnd() { m_writeEnd.Reset(); }
 
   // Hands each piece the program writes to `sink` until `process` has ended
   // and everything it wrote has been read, or every write end is closed.
@@ -75,16 +67,16 @@ class ChildOutputPipe {
     char buffer[4096];
     for (;;) {
       OVERLAPPED overlapped = {};
-      overlapped.hEvent = m_event;
-      ResetEvent(m_event);
+      overlapped.hEvent = m_event.Get();
+      ResetEvent(m_event.Get());
       DWORD read = 0;
-      if (!ReadFile(m_readEnd, buffer, sizeof buffer, &read, &overlapped)) {
+      if (!ReadFile(m_readEnd.Get(), buffer, sizeof buffer, &read, &overlapped)) {
         if (GetLastError() != ERROR_IO_PENDING) return;
-        const HANDLE events[] = {m_event, process};
+        const HANDLE events[] = {m_event.Get(), process};
         if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) {
-          CancelIo(m_readEnd);
+          CancelIo(m_readEnd.Get());
         }
-        if (!GetOverlappedResult(m_readEnd, &overlapped, &read, TRUE)) {
+        if (!GetOverlappedResult(m_readEnd.Get(), &overlapped, &read, TRUE)) {
           if (GetLastError() != ERROR_OPERATION_ABORTED) return;
           DrainAfterExit(buffer, sizeof buffer, sink);
           return;
@@ -99,24 +91,25 @@ class ChildOutputPipe {
   void DrainAfterExit(char* buffer, DWORD size,
                       const std::function<void(const char*, size_t)>& sink) {
     DWORD available = 0;
-    while (PeekNamedPipe(m_readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+    while (PeekNamedPipe(m_readEnd.Get(), nullptr, 0, nullptr, &available, nullptr) &&
+           available > 0) {
       OVERLAPPED overlapped = {};
-      overlapped.hEvent = m_event;
-      ResetEvent(m_event);
+      overlapped.hEvent = m_event.Get();
+      ResetEvent(m_event.Get());
       DWORD read = 0;
       const DWORD wanted = available < size ? available : size;
-      if (!ReadFile(m_readEnd, buffer, wanted, &read, &overlapped) &&
+      if (!ReadFile(m_readEnd.Get(), buffer, wanted, &read, &overlapped) &&
           (GetLastError() != ERROR_IO_PENDING ||
-           !GetOverlappedResult(m_readEnd, &overlapped, &read, TRUE))) {
+           !GetOverlappedResult(m_readEnd.Get(), &overlapped, &read, TRUE))) {
         return;
       }
       sink(buffer, read);
     }
   }
 
-  HANDLE m_readEnd = INVALID_HANDLE_VALUE;
-  HANDLE m_writeEnd = INVALID_HANDLE_VALUE;
-  HANDLE m_event = nullptr;
+  VXWINScopedHandle m_readEnd;
+  VXWINScopedHandle m_writeEnd;
+  VXWINScopedHandle m_event;
 
   ChildOutputPipe(const ChildOutputPipe&) = delete;
   void operator=(const ChildOutputPipe&) = delete;

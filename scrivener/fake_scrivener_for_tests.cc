@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/win_scoped_handle.h"
+
 namespace {
 
 std::wstring Environment(const wchar_t* name) {
@@ -23,12 +25,11 @@ void AppendUtf16AsUtf8(const std::wstring& path, const std::wstring& text) {
   std::string bytes(size, '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
                       nullptr);
-  const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  const VXWINScopedHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) return;
   DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 // The quoted project path of the command line: "...\Novel.scrivx".
@@ -52,8 +53,8 @@ void StartDelayedRemoval(const std::wstring& self, const std::wstring& lockFile,
   PROCESS_INFORMATION process = {};
   if (CreateProcessW(self.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                      &process)) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const VXWINScopedHandle thread(process.hThread);
+    const VXWINScopedHandle started(process.hProcess);
   }
 }
 
@@ -84,9 +85,8 @@ int wmain() {
       DeleteFileW(lockFile.c_str());
     }
   } else if (commandLine.find(L"--open ") != std::wstring::npos) {
-    const HANDLE file = CreateFileW(lockFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    const VXWINScopedHandle created(CreateFileW(lockFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
   }
   return 0;
 }

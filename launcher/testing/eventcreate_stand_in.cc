@@ -8,6 +8,7 @@
 #include <string>
 
 #include "launcher/testing/test_tool_environment.h"
+#include "platform/win_scoped_handle.h"
 
 int main() {
   AppendLineToRecord(L"VX_TEST_EVENTCREATE_RECORD", GetCommandLineW());
@@ -19,8 +20,8 @@ int main() {
   PROCESS_INFORMATION process = {};
   if (CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                      nullptr, &startup, &process)) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const VXWINScopedHandle thread(process.hThread);
+    const VXWINScopedHandle started(process.hProcess);
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/child_process_for_tests.h"
 #include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
+#include "platform/win_scoped_handle.h"
 
 inline std::string LauncherTool(const std::string& name) {
   return BuildMachinePath(std::string(VX_LAUNCHER_TOOLS_DIR) + "/" + name);
@@ -38,13 +39,13 @@ inline std::string RunProgram(const std::string& program, const std::string& arg
   const DWORD startError = started ? 0 : GetLastError();
   pipe.CloseWriteEnd();
   if (!started) return "<not started: error " + std::to_string(startError) + ">";
+  const VXWINScopedHandle thread(process.hThread);
+  const VXWINScopedHandle running(process.hProcess);
   std::string output;
-  pipe.ReadUntilExit(process.hProcess,
+  pipe.ReadUntilExit(running.Get(),
                      [&](const char* text, size_t size) { output.append(text, size); });
-  WaitForSingleObject(process.hProcess, INFINITE);
-  GetExitCodeProcess(process.hProcess, exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  WaitForSingleObject(running.Get(), INFINITE);
+  GetExitCodeProcess(running.Get(), exitCode);
   return output;
 }
 

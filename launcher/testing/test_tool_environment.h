@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/win_scoped_handle.h"
+
 // The variable's value; empty when it is not set.
 inline std::wstring EnvironmentText(const wchar_t* name) {
   wchar_t value[32768];
@@ -19,13 +21,14 @@ inline std::wstring EnvironmentText(const wchar_t* name) {
 inline void AppendLineToRecord(const wchar_t* variable, const std::wstring& line) {
   const std::wstring path = EnvironmentText(variable);
   if (path.empty()) return;
-  const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  const VXWINScopedHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) return;
   const std::wstring text = line + L"\r\n";
   DWORD written = 0;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written,
+            nullptr);
 }
 
 // The module's own full path.

@@ -7,15 +7,13 @@
 #include <string>
 
 #include "launcher/testing/test_tool_environment.h"
+#include "platform/win_scoped_handle.h"
 
 int main() {
   AppendLineToRecord(L"VX_TEST_RELAUNCH_RECORD", OwnPath());
   const std::wstring eventName = EnvironmentText(L"VX_TEST_RELAUNCH_EVENT");
   if (eventName.empty()) return 0;
-  const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName.c_str());
-  if (event != nullptr) {
-    SetEvent(event);
-    CloseHandle(event);
-  }
+  const VXWINScopedHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName.c_str()));
+  if (event.IsValid()) SetEvent(event.Get());
   return 0;
 }

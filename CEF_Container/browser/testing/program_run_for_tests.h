@@ -21,6 +21,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/raw_files_for_tests.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/scratch_folder_for_tests.h"
 #include "storage/timeline_document.h"
 
@@ -51,23 +52,24 @@ class ProgramRun {
     std::wstring command_line = L"\"" + file + L"\"" + (arguments.empty() ? L"" : L" ") +
                                 Utf8ToWide(arguments);
     const std::wstring folder = Utf8ToWide(working_folder);
+    PROCESS_INFORMATION process = {};
     started_ = output_pipe_.valid() &&
                CreateProcessW(file.c_str(), &command_line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                              folder.empty() ? nullptr : folder.c_str(), &startup, &process_);
+                              folder.empty() ? nullptr : folder.c_str(), &startup, &process);
     output_pipe_.CloseWriteEnd();
-    if (started_) reader_ = std::thread([this] { ReadOutput(); });
+    if (started_) {
+      thread_.Reset(process.hThread);
+      process_.Reset(process.hProcess);
+      reader_ = std::thread([this] { ReadOutput(); });
+    }
   }
 
   ~ProgramRun() {
-    if (started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(process_.hProcess, 99);
+    if (started_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.Get(), 99);
     }
-    if (started_) WaitForSingleObject(process_.hProcess, kProgramTimeoutMs);
+    if (started_) WaitForSingleObject(process_.Get(), kProgramTimeoutMs);
     if (reader_.joinable()) reader_.join();
-    if (started_) {
-      CloseHandle(process_.hThread);
-      CloseHandle(process_.hProcess);
-    }
   }
 
   bool started() const { return started_ != FALSE; }
@@ -75,10 +77,10 @@ class ProgramRun {
   // The exit code; -1 when the program has not ended in time. Once it has
   // ended, Output() holds everything it wrote.
   int ExitCode(DWORD timeout_ms = kProgramTimeoutMs) {
-    if (WaitForSingleObject(process_.hProcess, timeout_ms) != WAIT_OBJECT_0) return -1;
+    if (WaitForSingleObject(process_.Get(), timeout_ms) != WAIT_OBJECT_0) return -1;
     if (reader_.joinable()) reader_.join();
     DWORD code = 0;
-    GetExitCodeProcess(process_.hProcess, &code);
+    GetExitCodeProcess(process_.Get(), &code);
     return static_cast<int>(code);
   }
 
@@ -95,7 +97,7 @@ class ProgramRun {
 
  private:
   void ReadOutput() {
-    output_pipe_.ReadUntilExit(process_.hProcess, [this](const char* text, size_t size) {
+    output_pipe_.ReadUntilExit(process_.Get(), [this](const char* text, size_t size) {
       std::lock_guard<std::mutex> hold(lock_);
       output_.append(text, size);
       changed_.notify_all();
@@ -103,7 +105,8 @@ class ProgramRun {
   }
 
   ChildOutputPipe output_pipe_;
-  PROCESS_INFORMATION process_ = {};
+  VXWINScopedHandle thread_;
+  VXWINScopedHandle process_;
   BOOL started_ = FALSE;
   std::thread reader_;
   std::mutex lock_;
@@ -137,13 +140,13 @@ class KeptFile {
 inline std::vector<std::string> FilesMatching(const std::string& folder, const std::string& pattern) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(Utf8ToWide(folder + "/" + pattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  const VXWINScopedFindHandle search(
+      FindFirstFileW(Utf8ToWide(folder + "/" + pattern).c_str(), &found));
+  if (!search.IsValid()) return names;
   do {
     const std::string name = WideToUtf8(found.cFileName);
     if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  } while (FindNextFileW(search.Get(), &found));
   return names;
 }
 
