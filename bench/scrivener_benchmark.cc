@@ -4,8 +4,8 @@
 // read is set against tinyxml2 parsing the same binder file text in the same
 // run, so the cost of the model and of the representation shows apart from
 // XML parsing, and the run without item files shows apart the cost of the
-// file system. Each write is set against tinyxml2 parsing and printing that
-// text, the least any rewrite of the file must do, and against the file writes
+// file system. Each write follows a read of the project, as in a sync, and
+// is set against tinyxml2 parsing and printing that text, the least any rewrite of the file must do, and against the file writes
 // every write makes: the copy of the binder file to its back-up and the
 // atomic replacement of the binder file.
 
@@ -140,13 +140,17 @@ std::string WithHalfTheTextsDropped(const std::string& text) {
   return CompactJsonText(representation);
 }
 
-// Mean seconds of one write, the binder file put back before each (untimed).
+// Mean seconds of one write. Before each (untimed) the binder file is put
+// back and the project is read, as a sync reads it for its hash before it
+// writes.
 double MeanWriteSeconds(const std::string& package, const std::string& binderText,
                         const std::string& representation, bool* ok) {
   int runs = 0;
   double total = 0;
   while (total < kMinimumSeconds || runs == 0) {
     g_fileSystem->WriteTextFile(package + "/Bench.scrivx", binderText);
+    bool isScrivener2 = false;
+    *ok = !ReadProjectRepresentationText(package, isScrivener2).empty() && *ok;
     std::string reply;
     total += Seconds([&] { reply = WriteProjectRepresentation(package, representation, "", Uuid(0), ""); });
     *ok = *ok && reply.find("\"success\":true") != std::string::npos;

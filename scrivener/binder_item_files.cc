@@ -1,10 +1,18 @@
 #include "scrivener/binder_item_files.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <exception>
+#include <mutex>
+#include <new>
+#include <string_view>
 #include <utility>
 
 #include "platform/device_names.h"
+#include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/text_utilities.h"
 #include "scrivener/binder_xml.h"
@@ -12,6 +20,148 @@
 #include "storage/safe_file_names.h"
 
 namespace names = scrivener_names;
+
+namespace {
+
+// FILETIME units (100 ns) in the coarsest step a Windows file system keeps
+// its modification time in: FAT's 2 seconds.
+constexpr std::int64_t kCoarsestTimeStep = 2 * 10000000LL;
+
+std::int64_t FileTimeNumber(const FILETIME& time) {
+  return (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+std::int64_t FileTimeNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return FileTimeNumber(now);
+}
+
+// What the file system shows of a file without opening it. A write changes
+// the modification time; a file put in another's place brings its own times.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  std::int64_t created = 0;
+
+  bool operator==(const FileStamp& other) const {
+    return size == other.size && modified == other.modified && created == other.created;
+  }
+};
+
+// False when the path names no file whose size and times can be looked up.
+bool ReadFileStamp(const std::string& path, FileStamp& stamp) {
+  std::wstring wide;
+  if (!TryUtf8ToWide(path, &wide)) return false;
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return false;
+  }
+  stamp.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  stamp.modified = FileTimeNumber(data.ftLastWriteTime);
+  stamp.created = FileTimeNumber(data.ftCreationTime);
+  return true;
+}
+
+// The kept texts stay for the process while the memory of each read and
+// write, megabytes of small blocks, comes and goes around them; in the
+// process heap they would split its free space into pieces that every later
+// allocation searches. They have a heap of their own.
+HANDLE KeptHeap() {
+  static const HANDLE heap = HeapCreate(0, 0, 0);
+  return heap;
+}
+
+template <typename T>
+struct KeptAllocator {
+  using value_type = T;
+  KeptAllocator() = default;
+  template <typename U>
+  KeptAllocator(const KeptAllocator<U>&) {}
+  T* allocate(std::size_t count) {
+    void* memory = KeptHeap() != nullptr ? HeapAlloc(KeptHeap(), 0, count * sizeof(T)) : nullptr;
+    if (memory == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* memory, std::size_t) { HeapFree(KeptHeap(), 0, memory); }
+  template <typename U>
+  bool operator==(const KeptAllocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const KeptAllocator<U>&) const { return false; }
+};
+
+using KeptString = std::basic_string<char, std::char_traits<char>, KeptAllocator<char>>;
+
+struct ByBytes {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    return std::string_view(a.data(), a.size()) < std::string_view(b.data(), b.size());
+  }
+};
+
+// The item files of the project last read in this process, as read, each
+// with its stamp. A sync reads the whole project and then writes it back;
+// the write finds each unchanged file here instead of opening it again.
+//
+// A text is kept only when its file had last been written more than one
+// coarsest time step before the read began: a later write then cannot leave
+// the modification time as it was, however coarse the file system's clock.
+// A program that sets a file's times back after changing it defeats this.
+class KeptItemFiles {
+ public:
+  bool Find(const std::string& packageFolder, const std::string& path, int form, const FileStamp& stamp,
+            std::string& text) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (packageFolder != _packageFolder) return false;
+    const auto found = _files.find(path);
+    if (found == _files.end() || found->second.form != form || !(found->second.stamp == stamp)) return false;
+    text.assign(found->second.text.data(), found->second.text.size());
+    return true;
+  }
+
+  // readBegan: the time taken before the stamp was.
+  void Keep(const std::string& packageFolder, const std::string& path, int form, const FileStamp& stamp,
+            std::int64_t readBegan, const std::string& text) {
+    if (stamp.modified >= readBegan - kCoarsestTimeStep) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (packageFolder != _packageFolder) {
+      _files.clear();
+      _packageFolder = packageFolder;
+    }
+    auto found = _files.find(path);
+    if (found == _files.end()) found = _files.emplace(KeptString(path.data(), path.size()), Kept()).first;
+    found->second.form = form;
+    found->second.stamp = stamp;
+    found->second.text.assign(text.data(), text.size());
+  }
+
+  void Forget(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto found = _files.find(path);
+    if (found != _files.end()) _files.erase(found);
+  }
+
+ private:
+  struct Kept {
+    int form = 0;
+    FileStamp stamp;
+    KeptString text;
+  };
+
+  std::mutex _mutex;
+  std::string _packageFolder;
+  std::map<KeptString, Kept, ByBytes, KeptAllocator<std::pair<const KeptString, Kept>>> _files;
+};
+
+KeptItemFiles& Kept() {
+  static KeptItemFiles* const kept = new KeptItemFiles();
+  return *kept;
+}
+
+}  // namespace
 
 bool IsUsableBinderItemUuid(const std::string& uuid) {
   // Windows drops a trailing dot or space from a name, so "X." would open "X".
@@ -70,10 +220,18 @@ std::string BinderItemTitle(const PLLibrary::PLXmlElement& item, const std::stri
 BinderItemFiles::BinderItemFiles(const std::string& packageFolder, bool isScrivener2)
     : _packageFolder(packageFolder), _isScrivener2(isScrivener2) {}
 
-const BinderItemFiles::FileState& BinderItemFiles::Read(const std::string& path, Form form) {
+const BinderItemFiles::FileState& BinderItemFiles::Read(const std::string& path, Form form, bool mayUseKept) {
   const auto known = _files.find(path);
   if (known != _files.end()) return known->second;
   FileState state;
+  const std::int64_t readBegan = FileTimeNow();
+  FileStamp stamp;
+  const bool stamped = ReadFileStamp(path, stamp);
+  if (stamped && mayUseKept &&
+      Kept().Find(_packageFolder, path, static_cast<int>(form), stamp, state.text)) {
+    state.exists = state.readable = state.kept = true;
+    return _files.emplace(path, std::move(state)).first->second;
+  }
   bool ok = false;
   state.text = form == Form::kText ? g_fileSystem->ReadTextFile(path, &ok)
                                    : g_fileSystem->ReadRtfAsPlainTextCompact(path, &ok);
@@ -81,29 +239,38 @@ const BinderItemFiles::FileState& BinderItemFiles::Read(const std::string& path,
   // Most files open; only a failed open asks whether the file is there.
   state.exists = ok || g_fileSystem->Exists(path);
   if (!ok) state.text.clear();
+  if (ok && stamped) {
+    Kept().Keep(_packageFolder, path, static_cast<int>(form), stamp, readBegan, state.text);
+  }
   return _files.emplace(path, std::move(state)).first->second;
 }
 
 std::string BinderItemFiles::Synopsis(const std::string& uuid, const std::string& id) {
   const std::string path = SynopsisFilePath(_packageFolder, uuid, id, _isScrivener2);
   if (path.empty()) return std::string();
-  return Read(path, Form::kText).text;
+  return Read(path, Form::kText, true).text;
 }
 
 bool BinderItemFiles::WriteSynopsis(const std::string& uuid, const std::string& id, const std::string& text) {
   const std::string path = SynopsisFilePath(_packageFolder, uuid, id, _isScrivener2);
   if (path.empty()) return true;
-  const FileState& current = Read(path, Form::kText);
-  if (current.exists) {
+  const FileState* current = &Read(path, Form::kText, true);
+  if (current->kept && current->text != text) {
+    // A file is changed only after this write has read it itself.
+    _files.erase(path);
+    current = &Read(path, Form::kText, false);
+  }
+  if (current->exists) {
     // A synopsis held open by another program is the author's text all the
     // same: what cannot be read is not overwritten.
-    if (!current.readable) return false;
-    if (current.text == text) return true;
+    if (!current->readable) return false;
+    if (current->text == text) return true;
   } else if (text.empty()) {
     return true;
   }
   // Until the change is known to have been made, nothing is known of the file.
   _files.erase(path);
+  Kept().Forget(path);
   bool changed = false;
   if (text.empty()) {
     changed = g_fileSystem->RemoveItem(path);
@@ -116,7 +283,7 @@ bool BinderItemFiles::WriteSynopsis(const std::string& uuid, const std::string& 
     }
     changed = g_fileSystem->WriteTextFile(path, text);
   }
-  if (changed) _files[path] = FileState{!text.empty(), true, text};
+  if (changed) _files[path] = FileState{!text.empty(), true, false, text};
   return changed;
 }
 
@@ -133,7 +300,7 @@ std::string BinderItemFiles::Title(const std::string& title, const std::string& 
   const bool sentenceCut = !source.empty();
   if (!sentenceCut) {
     const std::string path = ContentRtfPath(_packageFolder, uuid);
-    if (!path.empty()) source = Read(path, Form::kRtfFirstParagraph).text;
+    if (!path.empty()) source = Read(path, Form::kRtfFirstParagraph, true).text;
   }
   if (source.empty()) return source;
 

@@ -16,8 +16,9 @@
 // must be decimal digits. For any other identifier the path functions give
 // the empty string and the item's files count as absent.
 //
-// File access goes through g_fileSystem. Nothing here throws for a missing,
-// unreadable or damaged file.
+// Files are read and written through g_fileSystem; their sizes and times are
+// looked up directly. Nothing here throws for a missing, unreadable or
+// damaged file.
 #ifndef VX_SCRIVENER_BINDER_ITEM_FILES_H_
 #define VX_SCRIVENER_BINDER_ITEM_FILES_H_
 
@@ -33,6 +34,14 @@
 // once: later asks are answered from what was read, and a synopsis written
 // here is remembered as written. An object lives for one read or write;
 // what another program changes meanwhile is not seen.
+//
+// Across objects the process keeps the texts of the project it read last,
+// each with its file's size and times: a file that still shows them is not
+// opened again (a sync reads the project, then writes it back). A text is
+// kept only when its file was last written at least 2 seconds before the
+// read, so a later change shows in the file's times even where they are
+// coarse. A synopsis is changed or removed only after a read of its file
+// by this object.
 class BinderItemFiles {
  public:
   BinderItemFiles(const std::string& packageFolder, bool isScrivener2);
@@ -53,13 +62,16 @@ class BinderItemFiles {
   struct FileState {
     bool exists = false;
     bool readable = false;
+    // Taken from an earlier read in this process, not opened here.
+    bool kept = false;
     std::string text;
   };
   enum class Form { kText, kRtfFirstParagraph };
 
   // The file as it was read or last written here; read now when it is not
-  // known yet.
-  const FileState& Read(const std::string& path, Form form);
+  // known yet, from an earlier read's text when mayUseKept and the file
+  // shows the size and times it had then.
+  const FileState& Read(const std::string& path, Form form, bool mayUseKept);
 
   std::string _packageFolder;
   bool _isScrivener2;

@@ -40,6 +40,29 @@ std::string Item(const std::string& attributes, const std::string& inner = "") {
   return "<BinderItem " + attributes + ">" + inner + "</BinderItem>\n";
 }
 
+// The file's creation and modification times; set moves them there.
+struct FileTimes {
+  FILETIME created;
+  FILETIME modified;
+};
+
+FileTimes GetFileTimes(const std::string& path) {
+  FileTimes times{};
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  EXPECT_TRUE(GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &data)) << path;
+  times.created = data.ftCreationTime;
+  times.modified = data.ftLastWriteTime;
+  return times;
+}
+
+void SetFileTimes(const std::string& path, const FileTimes& times) {
+  const HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  EXPECT_TRUE(SetFileTime(file, &times.created, nullptr, &times.modified));
+  CloseHandle(file);
+}
+
 // A small current-layout project: Draft D holding A, Trash T.
 ScrivenerPackageBuilder WriteSmallProject(const std::string& folder, const std::string& binder = "",
                                           const std::string& settings = "") {
@@ -346,6 +369,44 @@ TEST(ProjectWriterTest, ReplyShowsTheProjectAsItReadsAfterTheWrite) {
   EXPECT_EQ(read["documents"]["A"]["label"].asString(), "Rewritten");
   EXPECT_EQ(read["documents"]["E"]["label"].asString(), "");
   EXPECT_EQ(read["documents"]["B"]["label"].asString(), "B2");
+}
+
+TEST(ProjectWriterTest, ASynopsisChangedAfterTheLastReadIsSeenByTheWrite) {
+  ScratchFolder folder;
+  const ScrivenerPackageBuilder package = WriteSmallProject(folder.Path());
+  const std::string synopsis = package.PackagePath() + "/Files/Data/A/synopsis.txt";
+  bool isScrivener2 = false;
+  // Each time another program gives the synopsis new text of the same size
+  // after the project was read; the write puts the representation's back.
+  struct Case {
+    const char* what;
+    // Whether the file was last written an hour before the read.
+    bool writtenLongBefore;
+    // Whether the other program sets the file's times back after its change.
+    bool timesSetBack;
+  } cases[] = {
+      {"an old file changed", true, false},
+      {"a file written just before the read, changed in the same clock step", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileTimes times = GetFileTimes(synopsis);
+    if (c.writtenLongBefore) {
+      ULARGE_INTEGER modified{{times.modified.dwLowDateTime, times.modified.dwHighDateTime}};
+      modified.QuadPart -= 3600ULL * 10000000ULL;
+      times.modified = {modified.LowPart, modified.HighPart};
+      SetFileTimes(synopsis, times);
+    }
+    const std::string read = ReadProjectRepresentationText(package.PackagePath(), isScrivener2);
+    ASSERT_NE(read.find("\"Synopsis of A\""), std::string::npos) << read;
+    WriteRawFile(synopsis, "Synopsis of Z");
+    if (c.timesSetBack) SetFileTimes(synopsis, times);
+
+    const Json::Value reply = Reply(WriteProjectRepresentation(package.PackagePath(), read, "", "D", ""));
+    ASSERT_TRUE(reply["success"].asBool()) << reply["error"].asString();
+    EXPECT_EQ(ReadRawFile(synopsis), "Synopsis of A");
+    EXPECT_EQ(reply["externalRep"]["documents"]["A"]["properties"]["synopsis"].asString(), "Synopsis of A");
+  }
 }
 
 }  // namespace
