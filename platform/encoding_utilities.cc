@@ -239,6 +239,8 @@ std::string SanitizeUtf8(const std::string& text) {
   const std::size_t size = text.size();
   std::string result;
   result.reserve(size);
+  // Bytes kept as they are go over a run at a time.
+  std::size_t run = 0;
   std::size_t i = 0;
   while (i < size) {
     const unsigned char c = bytes[i];
@@ -246,19 +248,19 @@ std::string SanitizeUtf8(const std::string& text) {
       break;
     }
     if (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0x7E)) {
-      result += static_cast<char>(c);
       ++i;
       continue;
     }
     const std::size_t length = c >= 0x80 ? MultiByteSequenceLength(bytes, size, i) : 0;
-    if (length == 0) {
-      result += kReplacementUtf8;
-      ++i;
+    if (length != 0) {
+      i += length;
       continue;
     }
-    result.append(text, i, length);
-    i += length;
+    result.append(text, run, i - run);
+    result += kReplacementUtf8;
+    run = ++i;
   }
+  result.append(text, run, i - run);
   return result;
 }
 

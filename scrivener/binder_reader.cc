@@ -1,6 +1,7 @@
 #include "scrivener/binder_reader.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "scrivener/binder_item_files.h"
 #include "scrivener/binder_xml.h"
@@ -85,8 +86,8 @@ std::string ReadBinderItemDocument(const PLXmlElement& item, BinderItemFiles& fi
   if (const PLXmlElement* metaData = item.FirstChildNamed(names::kMetaData)) {
     ReadItemMetaData(*metaData, optionTable, properties);
   }
-  document[names::kPropertiesKey] = properties;
-  documents[uuid] = document;
+  document[names::kPropertiesKey] = std::move(properties);
+  documents[uuid] = std::move(document);
   return uuid;
 }
 
@@ -103,8 +104,8 @@ std::string ReadBinderItem(const PLXmlElement& item, const std::string& parentId
   }
   Json::Value entry(Json::objectValue);
   entry[names::kSuper] = parentId;
-  entry[names::kChildrenKey] = children;
-  documentSac[uuid] = entry;
+  entry[names::kChildrenKey] = std::move(children);
+  documentSac[uuid] = std::move(entry);
   return uuid;
 }
 
@@ -118,6 +119,6 @@ void ReadBinderTree(const std::vector<PLXmlElement*>& topLevelItems, BinderItemF
   }
   Json::Value root(Json::objectValue);
   root[names::kSuper] = Json::Value();
-  root[names::kChildrenKey] = children;
-  documentSac[names::kTreeRoot] = root;
+  root[names::kChildrenKey] = std::move(children);
+  documentSac[names::kTreeRoot] = std::move(root);
 }

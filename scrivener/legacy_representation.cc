@@ -1,5 +1,7 @@
 #include "scrivener/legacy_representation.h"
 
+#include <utility>
+
 #include "scrivener/binder_reader.h"
 #include "scrivener/representation_reader.h"
 #include "scrivener/scrivener_names.h"
@@ -13,7 +15,7 @@ void ReadNestedTree(const RepresentationParts& parts, BinderItemFiles& files, Js
   Json::Value documents(Json::objectValue);
   representation[names::kDocumentTree] =
       ReadLegacyBinderTree(parts.topLevelItems, files, documents, parts.keywordTitles, parts.optionTable);
-  representation[names::kDocuments] = documents;
+  representation[names::kDocuments] = std::move(documents);
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ Json::Value ReadLegacyBinderTree(const std::vector<PLXmlElement*>& topLevelItems
     children.append(ReadLegacyBinderItem(*item, files, documents, keywordTitles, optionTable));
   }
   Json::Value tree(Json::objectValue);
-  tree[names::kChildrenKey] = children;
+  tree[names::kChildrenKey] = std::move(children);
   return tree;
 }
 
@@ -49,6 +51,6 @@ Json::Value ReadLegacyBinderItem(const PLXmlElement& item, BinderItemFiles& file
       children.append(ReadLegacyBinderItem(*child, files, documents, keywordTitles, optionTable));
     }
   }
-  node[names::kChildrenKey] = children;
+  node[names::kChildrenKey] = std::move(children);
   return node;
 }

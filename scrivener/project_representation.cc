@@ -1,5 +1,7 @@
 #include "scrivener/project_representation.h"
 
+#include <utility>
+
 #include "network/signature_checks.h"
 #include "platform/json_text.h"
 #include "scrivener/binder_reader.h"
@@ -14,8 +16,8 @@ void ReadFlatTree(const RepresentationParts& parts, BinderItemFiles& files, Json
   Json::Value documents(Json::objectValue);
   Json::Value documentSac(Json::objectValue);
   ReadBinderTree(parts.topLevelItems, files, documents, documentSac, parts.keywordTitles, parts.optionTable);
-  representation[names::kDocuments] = documents;
-  representation[names::kDocumentSac] = documentSac;
+  representation[names::kDocuments] = std::move(documents);
+  representation[names::kDocumentSac] = std::move(documentSac);
 }
 
 Json::Value WithHash(Json::Value representation) {

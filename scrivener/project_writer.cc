@@ -222,8 +222,10 @@ std::string WriteRepresentation(const TreeForm& form, const std::string& project
     return FailureReply("Internal error: unknown failure");
   }
 
-  // The document as written is no longer needed; the one read back is.
+  // The document as written is no longer needed, nor are the representation's
+  // documents; their memory serves the document read back.
   project.document.reset();
+  context.documents = Json::Value();
   ScrivenerProject saved;
   const std::string problem = ReadBack(project, saved);
   if (!problem.empty()) {

@@ -1,5 +1,7 @@
 #include "scrivener/representation_reader.h"
 
+#include <utility>
+
 #include "scrivener/binder_xml.h"
 #include "scrivener/project_fields.h"
 #include "scrivener/scrivener_names.h"
@@ -33,7 +35,7 @@ Json::Value RepresentationOf(const ScrivenerProject& project, BinderItemFiles& f
     Json::Value order(Json::arrayValue);
     representation[names::kCustomFields] =
         ReadCustomFields(labelSettings, statusSettings, customSettings, order);
-    representation[names::kCustomFieldsOrder] = order;
+    representation[names::kCustomFieldsOrder] = std::move(order);
 
     RepresentationParts parts;
     parts.optionTable = ReadFieldOptionTables(labelSettings, statusSettings, customSettings);
