@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
@@ -19,6 +18,7 @@
 #include "storage/indexed_archive.h"
 #include "storage/indexed_archive_for_tests.h"
 #include "storage/scratch_folder_for_tests.h"
+#include "storage/stored_zip_for_tests.h"
 
 namespace {
 
@@ -42,62 +42,6 @@ std::vector<Row> Rows(const std::string& archive) {
     rows.push_back({info.blockIdentifier, info.fileIdentifier, info.title});
   }
   return rows;
-}
-
-void PutLe(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A zip archive of stored files, as older versions of the program wrote
-// documents.
-void WriteStoredZip(const std::string& path,
-                    const std::vector<std::pair<std::string, std::string>>& files) {
-  std::string data;
-  std::string directory;
-  for (const auto& [name, content] : files) {
-    const std::uint32_t crc =
-        crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
-    const std::uint64_t offset = data.size();
-    PutLe(data, 0x04034B50, 4);
-    PutLe(data, 20, 2);
-    PutLe(data, 0, 2);
-    PutLe(data, 0, 2);
-    PutLe(data, 0, 2);
-    PutLe(data, 0x21, 2);
-    PutLe(data, crc, 4);
-    PutLe(data, content.size(), 4);
-    PutLe(data, content.size(), 4);
-    PutLe(data, name.size(), 2);
-    PutLe(data, 0, 2);
-    data += name + content;
-    PutLe(directory, 0x02014B50, 4);
-    PutLe(directory, 20, 2);
-    PutLe(directory, 20, 2);
-    PutLe(directory, 0, 2);
-    PutLe(directory, 0, 2);
-    PutLe(directory, 0, 2);
-    PutLe(directory, 0x21, 2);
-    PutLe(directory, crc, 4);
-    PutLe(directory, content.size(), 4);
-    PutLe(directory, content.size(), 4);
-    PutLe(directory, name.size(), 2);
-    PutLe(directory, 0, 2);
-    PutLe(directory, 0, 2);
-    PutLe(directory, 0, 2);
-    PutLe(directory, 0, 2);
-    PutLe(directory, 0, 4);
-    PutLe(directory, offset, 4);
-    directory += name;
-  }
-  std::string end;
-  PutLe(end, 0x06054B50, 4);
-  PutLe(end, 0, 4);
-  PutLe(end, files.size(), 2);
-  PutLe(end, files.size(), 2);
-  PutLe(end, directory.size(), 4);
-  PutLe(end, data.size(), 4);
-  PutLe(end, 0, 2);
-  ASSERT_TRUE(g_fileSystem->WriteTextFile(path, data + directory + end));
 }
 
 class TimelineDocumentTest : public ::testing::Test {

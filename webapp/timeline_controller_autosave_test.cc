@@ -7,6 +7,7 @@
 
 #include "CEF_Container/browser/timeline_window_manager.h"
 #include "CEF_Container/browser/window_placement.h"
+#include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
 #include "storage/document_layout.h"
 #include "storage/indexed_archive.h"
@@ -24,6 +25,9 @@ const bool kRuntime = InstallTimelineWindowRuntime();
 const char kText[] = "{\"fileVersion\":14,\"title\":\"Plan\"}";
 // A document these tests' pages open: no file version above theirs.
 const char kRestoredText[] = "{\"title\":\"Restored\"}";
+// Above the editor's file version and within the reader's (see
+// OpenRestoredNewerDocument).
+const char kNewerText[] = "{\"fileVersion\":15,\"title\":\"Newer\"}";
 
 // The timeline text of a document file; "" when it has none.
 std::string TimelineTextOf(const std::string& path) {
@@ -34,32 +38,78 @@ std::string TimelineTextOf(const std::string& path) {
                                       static_cast<size_t>(data.size));
 }
 
-// Writes a document of the timeline text at path, as a save does.
+// Writes a document of the timeline text at path, as a save does, with one
+// attachment ("ATT").
 bool WriteDocument(const std::string& path, const std::string& text) {
   ScratchFolder working;
   TimelineDocument document(working.Path());
-  return document.CreateWorkingArchives() && document.SaveToDocument(text, path);
+  const std::string picture = working / "picture.png";
+  WriteRawFile(picture, "picture");
+  return document.CreateWorkingArchives() &&
+         document.AddAttachmentFromPath("ATT", "picture.png", picture) &&
+         document.SaveToDocument(text, path);
+}
+
+// The page's push of its whole text after an edit.
+std::string PushText(const std::string& text, const std::string& extra = "") {
+  return "post({msg: 'nativeBroadcast:PUSH_DATA_TO_NATIVE', json: " +
+         ToSingleQuotedScriptLiteral(text) + extra + "})";
 }
 
 class TimelineControllerAutosaveTest : public TimelineWindowTest {
  protected:
+  void TearDown() override { UninstallWebAppBundles(); }
+
   // A window whose page has reported its initialisation (so the controller
-  // knows its window handle) and whose document, at `path` ("" for an
-  // untitled one), the page has changed.
+  // knows its window handle) and has changed its document to kText: the
+  // document `path` names, written with kRestoredText and opened, or ("")
+  // one the page created.
   CefRefPtr<TimelineController> OpenChangedDocument(const std::string& path) {
     CefRefPtr<TimelineController> controller = OpenWindow();
     if (!controller) return nullptr;
-    RunInPage(controller->GetBrowser(), "post({msg: 'nativeBroadcast:INITIALIZED'})");
-    TimelineControllerTestPeer peer(controller.get());
-    EXPECT_TRUE(peer.Document().CreateWorkingArchives());
+    CefRefPtr<CefBrowser> browser = controller->GetBrowser();
+    RunInPage(browser, "post({msg: 'nativeBroadcast:INITIALIZED'})");
     if (path.empty()) {
-      peer.SetUntitledDocument();
+      RunInPage(browser, "post({msg: 'nativeBroadcast:FILE_CREATED'})");
     } else {
-      peer.SetDocumentPath(path);
+      EXPECT_TRUE(WriteDocument(path, kRestoredText));
+      EXPECT_TRUE(controller->OpenFile(path));
     }
-    peer.SetDocumentText(kText);
-    peer.SetChanged(true);
+    RunInPage(browser, PushText(kText));
+    EXPECT_TRUE(TimelineControllerTestPeer(controller.get()).ChangedSinceAutosave());
     EXPECT_NE(nullptr, controller->WindowHandle());
+    return controller;
+  }
+
+  // A window that restored the autosave pair "OLD" of a document last saved
+  // at `lastSaved`.
+  CefRefPtr<TimelineController> OpenRestoredDocument(const std::string& lastSaved) {
+    const std::string folder = g_fileSystem->UserDataPath("Autosave");
+    EXPECT_TRUE(WriteDocument(folder + "/OLD.vexa", kRestoredText));
+    WriteRawFile(folder + "/OLD.path", lastSaved);
+    TimelineWindowRegistry::PushPendingRequest({folder + "/OLD.vexa", lastSaved, "OLD"});
+    return OpenWindow();
+  }
+
+  // A window that restored a changed document newer than its editor from an
+  // autosave, so it shows it for reading only; its page initialised.
+  CefRefPtr<TimelineController> OpenRestoredNewerDocument() {
+    InstallWebAppBundle(false, 14);
+    InstallWebAppBundle(true, 16);
+    const std::string autosaved = g_fileSystem->UserDataPath("Autosave") + "/NEWER.vexa";
+    EXPECT_TRUE(WriteDocument(autosaved, kNewerText));
+    TimelineWindowRegistry::PushPendingRequest({autosaved, m_folders / "Newer.vexa", "NEWER"});
+    CefRefPtr<TimelineController> controller = OpenWindow();
+    if (!controller) return nullptr;
+    CefRefPtr<CefBrowser> browser = controller->GetBrowser();
+    EXPECT_TRUE(cefstandin::RunUntil([&] {
+      return browser->GetMainFrame()->GetURL().ToString().find("http://reader/") == 0 &&
+             !browser->IsLoading() && Evaluate(browser, "typeof post") == "function";
+    }));
+    ScriptedMessageBoxes readOnlyBox({IDOK});
+    RunInPage(browser, "post({msg: 'nativeBroadcast:INITIALIZED'})");
+    EXPECT_TRUE(controller->ReadOnly());
+    EXPECT_TRUE(TimelineControllerTestPeer(controller.get()).ChangedSinceAutosave());
     return controller;
   }
 
@@ -97,50 +147,69 @@ TEST_F(TimelineControllerAutosaveTest, UntitledChangedDocumentIsAutosavedOnceWit
 }
 
 TEST_F(TimelineControllerAutosaveTest, NothingIsWrittenUnlessEveryConditionHolds) {
+  const std::string path = m_folders / "Plan.vexa";
   const struct {
     const char* name;
-    std::function<void(TimelineControllerTestPeer&)> change;
+    std::function<CefRefPtr<TimelineController>()> open;
+    // Written before the document, whose write then fails.
+    bool companionWritten = false;
   } cases[] = {
-      {"no document", [](TimelineControllerTestPeer& peer) { peer.SetDocumentPath(""); }},
-      {"opened for reading", [](TimelineControllerTestPeer& peer) { peer.SetReadOnly(true); }},
+      {"no document",
+       [&] {
+         CefRefPtr<TimelineController> controller = OpenChangedDocument(path);
+         RunInPage(controller->GetBrowser(), "post({msg: 'nativeBroadcast:UPGRADE_WIZARD_CANCELLED'})");
+         return controller;
+       }},
+      {"opened for reading", [&] { return OpenRestoredNewerDocument(); }},
+      // As a new web-app bundle reloads it; its page has not reported its
+      // initialisation again.
       {"page reloading",
-       [](TimelineControllerTestPeer& peer) { peer.SetWebAppInitialized(false); }},
-      {"no text from the page", [](TimelineControllerTestPeer& peer) { peer.SetDocumentText(""); }},
+       [&] {
+         CefRefPtr<TimelineController> controller = OpenChangedDocument(path);
+         CefRefPtr<CefBrowser> browser = controller->GetBrowser();
+         Evaluate(browser, "window.__vxOldPage = 1");
+         controller->LoadWebApp(true);
+         EXPECT_TRUE(cefstandin::RunUntil([&] {
+           return !browser->IsLoading() && Evaluate(browser, "typeof window.__vxOldPage") == "undefined";
+         }));
+         return controller;
+       }},
+      // The page cannot change a document without giving its text, so only
+      // the peer makes this one: a changed document without text.
+      {"no text from the page",
+       [&] {
+         CefRefPtr<TimelineController> controller = OpenChangedDocument(path);
+         TimelineControllerTestPeer(controller.get()).SetDocumentText("");
+         return controller;
+       },
+       true},
   };
-  CefRefPtr<TimelineController> controller = OpenChangedDocument("C:/Docs/Plan.vexa");
-  ASSERT_TRUE(controller);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TimelineControllerTestPeer peer(controller.get());
-    peer.SetDocumentPath("C:/Docs/Plan.vexa");
-    peer.SetDocumentText(kText);
-    peer.SetReadOnly(false);
-    peer.SetWebAppInitialized(true);
-    peer.SetChanged(true);
-    c.change(peer);
+    CefRefPtr<TimelineController> controller = c.open();
+    ASSERT_TRUE(controller);
     Tick(controller.get());
     EXPECT_FALSE(Exists(controller->AutosaveFilePath()));
-    EXPECT_TRUE(peer.ChangedSinceAutosave());
+    EXPECT_EQ(c.companionWritten, Exists(controller->AutosaveOriginPathFile()));
+    EXPECT_TRUE(TimelineControllerTestPeer(controller.get()).ChangedSinceAutosave());
+    controller->Close();
   }
   // A window that no controller claims.
+  CefRefPtr<TimelineController> controller = OpenChangedDocument(path);
+  ASSERT_TRUE(controller);
   AutosaveTimerProc(nullptr, WM_TIMER, 1, 0);
   EXPECT_FALSE(Exists(controller->AutosaveFilePath()));
 }
 
 TEST_F(TimelineControllerAutosaveTest, AChangeOfTheAttachmentsAloneIsAutosaved) {
-  CefRefPtr<TimelineController> controller = OpenChangedDocument("C:/Docs/Plan.vexa");
+  CefRefPtr<TimelineController> controller = OpenChangedDocument(m_folders / "Plan.vexa");
   ASSERT_TRUE(controller);
   TimelineControllerTestPeer peer(controller.get());
-  const std::string picture = m_folders / "picture.png";
-  WriteRawFile(picture, "picture");
-  ASSERT_TRUE(peer.Document().AddAttachmentFromPath("ATT", "picture.png", picture));
   Tick(controller.get());
   ASSERT_EQ(1u, IndexedArchive::ListAttachments(controller->AutosaveFilePath()).size());
 
   // The page drops the picture and keeps its text.
-  RunInPage(controller->GetBrowser(),
-            std::string("post({msg: 'nativeBroadcast:PUSH_DATA_TO_NATIVE', json: '") + kText +
-                "', attachments: []})");
+  RunInPage(controller->GetBrowser(), PushText(kText, ", attachments: []"));
   EXPECT_TRUE(peer.ChangedSinceAutosave());
   Tick(controller.get());
   EXPECT_TRUE(IndexedArchive::ListAttachments(controller->AutosaveFilePath()).empty());
@@ -148,15 +217,17 @@ TEST_F(TimelineControllerAutosaveTest, AChangeOfTheAttachmentsAloneIsAutosaved) 
 }
 
 TEST_F(TimelineControllerAutosaveTest, TwoWindowsAutosaveToTwoPairsNamedByTheirIds) {
-  CefRefPtr<TimelineController> first = OpenChangedDocument("C:/Docs/First.vexa");
-  CefRefPtr<TimelineController> second = OpenChangedDocument("C:/Docs/Second.vexa");
+  const std::string firstPath = m_folders / "First.vexa";
+  const std::string secondPath = m_folders / "Second.vexa";
+  CefRefPtr<TimelineController> first = OpenChangedDocument(firstPath);
+  CefRefPtr<TimelineController> second = OpenChangedDocument(secondPath);
   ASSERT_TRUE(first && second);
   ASSERT_NE(first->WindowHandle(), second->WindowHandle());
   Tick(first.get());
   Tick(second.get());
   EXPECT_NE(first->AutosaveFilePath(), second->AutosaveFilePath());
-  EXPECT_EQ("C:/Docs/First.vexa", ReadRawFile(first->AutosaveOriginPathFile()));
-  EXPECT_EQ("C:/Docs/Second.vexa", ReadRawFile(second->AutosaveOriginPathFile()));
+  EXPECT_EQ(firstPath, ReadRawFile(first->AutosaveOriginPathFile()));
+  EXPECT_EQ(secondPath, ReadRawFile(second->AutosaveOriginPathFile()));
   EXPECT_EQ(kText, TimelineTextOf(first->AutosaveFilePath()));
   EXPECT_EQ(kText, TimelineTextOf(second->AutosaveFilePath()));
 
@@ -168,7 +239,8 @@ TEST_F(TimelineControllerAutosaveTest, TwoWindowsAutosaveToTwoPairsNamedByTheirI
 }
 
 TEST_F(TimelineControllerAutosaveTest, NoAutosaveDocumentIsLeftWithoutItsCompanion) {
-  CefRefPtr<TimelineController> controller = OpenChangedDocument("C:/Docs/Plan.vexa");
+  const std::string path = m_folders / "Plan.vexa";
+  CefRefPtr<TimelineController> controller = OpenChangedDocument(path);
   ASSERT_TRUE(controller);
   TimelineControllerTestPeer peer(controller.get());
   // A folder in the companion's place: its write fails.
@@ -187,21 +259,19 @@ TEST_F(TimelineControllerAutosaveTest, NoAutosaveDocumentIsLeftWithoutItsCompani
   g_fileSystem->RemoveDirectoryRecursively(controller->AutosaveFilePath());
   Tick(controller.get());
   EXPECT_EQ(kText, TimelineTextOf(controller->AutosaveFilePath()));
-  EXPECT_EQ("C:/Docs/Plan.vexa", ReadRawFile(controller->AutosaveOriginPathFile()));
+  EXPECT_EQ(path, ReadRawFile(controller->AutosaveOriginPathFile()));
   EXPECT_FALSE(peer.ChangedSinceAutosave());
 }
 
 TEST_F(TimelineControllerAutosaveTest, ARestoredDocumentDropsItsOldPairAtItsFirstAutosave) {
-  CefRefPtr<TimelineController> controller = OpenChangedDocument("C:/Docs/Plan.vexa");
-  ASSERT_TRUE(controller);
   const std::string folder = g_fileSystem->UserDataPath("Autosave");
-  WriteRawFile(folder + "/OLD.vexa", "old document");
-  WriteRawFile(folder + "/OLD.path", "C:/Docs/Plan.vexa");
   WriteRawFile(folder + "/OTHER.vexa", "another window's");
-  TimelineControllerTestPeer(controller.get()).SetPreviousAutosaveId("OLD");
+  CefRefPtr<TimelineController> controller = OpenRestoredDocument(m_folders / "Plan.vexa");
+  ASSERT_TRUE(controller);
   EXPECT_EQ(folder + "/OLD.vexa", controller->PreviousAutosaveFilePath());
   EXPECT_EQ(folder + "/OLD.path", controller->PreviousAutosaveOriginPathFile());
 
+  RunInPage(controller->GetBrowser(), "post({msg: 'nativeBroadcast:INITIALIZED'})");
   Tick(controller.get());
   EXPECT_FALSE(Exists(folder + "/OLD.vexa"));
   EXPECT_FALSE(Exists(folder + "/OLD.path"));
@@ -255,25 +325,29 @@ TEST_F(TimelineControllerAutosaveTest, ARestoredDocumentThatDoesNotOpenClaimsNoP
 }
 
 TEST_F(TimelineControllerAutosaveTest, DeletingRemovesTheWindowsPairAndThePairItCameFrom) {
-  CefRefPtr<TimelineController> controller = OpenChangedDocument("C:/Docs/Plan.vexa");
-  ASSERT_TRUE(controller);
-  Tick(controller.get());
-  const std::string folder = g_fileSystem->UserDataPath("Autosave");
-  WriteRawFile(folder + "/OLD.vexa", "old document");
-  WriteRawFile(folder + "/OLD.path", "C:/Docs/Plan.vexa");
-  TimelineControllerTestPeer(controller.get()).SetPreviousAutosaveId("OLD");
+  CefRefPtr<TimelineController> autosaved = OpenChangedDocument(m_folders / "Plan.vexa");
+  ASSERT_TRUE(autosaved);
+  Tick(autosaved.get());
+  ASSERT_TRUE(Exists(autosaved->AutosaveFilePath()));
+  autosaved->DeleteAutosaveFiles();
+  EXPECT_FALSE(Exists(autosaved->AutosaveFilePath()));
+  EXPECT_FALSE(Exists(autosaved->AutosaveOriginPathFile()));
 
-  controller->DeleteAutosaveFiles();
-  EXPECT_FALSE(Exists(controller->AutosaveFilePath()));
-  EXPECT_FALSE(Exists(controller->AutosaveOriginPathFile()));
+  // Restored, not autosaved yet: only the pair it came from exists.
+  const std::string folder = g_fileSystem->UserDataPath("Autosave");
+  CefRefPtr<TimelineController> restored = OpenRestoredDocument(m_folders / "Other.vexa");
+  ASSERT_TRUE(restored);
+  ASSERT_TRUE(Exists(folder + "/OLD.vexa"));
+  restored->DeleteAutosaveFiles();
   EXPECT_FALSE(Exists(folder + "/OLD.vexa"));
   EXPECT_FALSE(Exists(folder + "/OLD.path"));
+  EXPECT_EQ("", restored->PreviousAutosaveFilePath());
   // Missing files are no error.
-  controller->DeleteAutosaveFiles();
+  restored->DeleteAutosaveFiles();
 }
 
 TEST_F(TimelineControllerAutosaveTest, ThePagesFirstMessageStartsTheWindowsFiveSecondTimer) {
-  CefRefPtr<TimelineController> controller = OpenChangedDocument("C:/Docs/Plan.vexa");
+  CefRefPtr<TimelineController> controller = OpenChangedDocument(m_folders / "Plan.vexa");
   ASSERT_TRUE(controller);
   EXPECT_TRUE(cefstandin::RunUntil([&] { return Exists(controller->AutosaveFilePath()); }, 15000));
   // Close stops it: the window's timer 1 is gone.
@@ -284,40 +358,45 @@ TEST_F(TimelineControllerAutosaveTest, ThePagesFirstMessageStartsTheWindowsFiveS
 
 // The question before a window closes, and what each answer leaves.
 TEST_F(TimelineControllerAutosaveTest, PromptAsksOnlyAboutSavableChangesAndKeepsThemOnCancel) {
-  const std::string writable = m_folders / "Plan.vexa";
-  // A folder in the document's place: saving to it fails.
-  const std::string unwritable = m_folders / "Locked.vexa";
-  ASSERT_TRUE(g_fileSystem->CreateDirectories(unwritable));
+  const std::string path = m_folders / "Plan.vexa";
+  const std::wstring widePath = Utf8ToWide(path);
+  const auto post = [this](const char* message) {
+    return [this, message](TimelineController* controller) {
+      RunInPage(controller->GetBrowser(), message);
+    };
+  };
   const struct {
     const char* name;
-    std::string path;
-    std::function<void(TimelineControllerTestPeer&)> before;
+    std::function<void(TimelineController*)> before;
+    bool readOnlyWindow;
     int answer;  // 0: the box could not be shown
     bool mayClose;
     std::vector<std::string> boxes;  // captions
-    bool saved;
+    const char* fileText;  // what the document file holds afterwards
   } cases[] = {
-      {"clean", writable, [](TimelineControllerTestPeer& p) { p.SetChanged(false); }, IDYES, true, {},
-       false},
-      {"no document", writable, [](TimelineControllerTestPeer& p) { p.SetDocumentPath(""); },
-       IDYES, true, {}, false},
-      {"changed, read-only", writable, [](TimelineControllerTestPeer& p) { p.SetReadOnly(true); },
-       IDYES, true, {}, false},
-      {"No", writable, nullptr, IDNO, true, {"Unsaved changes"}, false},
-      {"Cancel", writable, nullptr, IDCANCEL, false, {"Unsaved changes"}, false},
-      {"no answer", writable, nullptr, 0, false, {"Unsaved changes"}, false},
-      {"Yes", writable, nullptr, IDYES, true, {"Unsaved changes"}, true},
-      {"Yes, the save fails", unwritable, nullptr, IDYES, false,
-       {"Unsaved changes", "Unable to save file"}, false},
+      {"saved by the page", post("post({msg: 'nativeBroadcast:FILE_SAVE'})"), false, IDYES, true, {},
+       kText},
+      {"no document", post("post({msg: 'nativeBroadcast:UPGRADE_WIZARD_CANCELLED'})"), false, IDYES,
+       true, {}, kRestoredText},
+      {"changed, read-only", nullptr, true, IDYES, true, {}, ""},
+      {"No", nullptr, false, IDNO, true, {"Unsaved changes"}, kRestoredText},
+      {"Cancel", nullptr, false, IDCANCEL, false, {"Unsaved changes"}, kRestoredText},
+      {"no answer", nullptr, false, 0, false, {"Unsaved changes"}, kRestoredText},
+      {"Yes", nullptr, false, IDYES, true, {"Unsaved changes"}, kText},
+      {"Yes, the save fails",
+       [&](TimelineController*) { SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_READONLY); },
+       false, IDYES, false, {"Unsaved changes", "Unable to save file"}, kRestoredText},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    g_fileSystem->RemoveItem(writable);
-    CefRefPtr<TimelineController> controller = OpenChangedDocument(c.path);
+    SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    g_fileSystem->RemoveItem(path);
+    CefRefPtr<TimelineController> controller =
+        c.readOnlyWindow ? OpenRestoredNewerDocument() : OpenChangedDocument(path);
     ASSERT_TRUE(controller);
     Tick(controller.get());
+    if (c.before) c.before(controller.get());
     TimelineControllerTestPeer peer(controller.get());
-    if (c.before) c.before(peer);
     const bool changed = peer.UnsavedChanges();
 
     ScriptedMessageBoxes boxes({c.answer, IDOK});
@@ -330,7 +409,7 @@ TEST_F(TimelineControllerAutosaveTest, PromptAsksOnlyAboutSavableChangesAndKeeps
       EXPECT_EQ(static_cast<UINT>(MB_YESNOCANCEL), boxes.Boxes()[0].style & MB_TYPEMASK);
       EXPECT_EQ(controller->WindowHandle(), boxes.Boxes()[0].owner);
     }
-    EXPECT_EQ(c.saved ? kText : "", TimelineTextOf(writable));
+    EXPECT_EQ(c.fileText, TimelineTextOf(path));
     // Every window stores its placement, in screen coordinates, as it is
     // asked to close.
     EXPECT_EQ(WindowPlacementText(PlacementOfWindow(controller->WindowHandle())),
@@ -347,6 +426,7 @@ TEST_F(TimelineControllerAutosaveTest, PromptAsksOnlyAboutSavableChangesAndKeeps
       EXPECT_TRUE(Exists(controller->AutosaveFilePath()));
     }
   }
+  SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace

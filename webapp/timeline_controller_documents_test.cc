@@ -40,8 +40,8 @@ class TimelineControllerDocumentsTest : public TimelineWindowTest {
     g_userPreferenceStore->m_backupManager = InjectedOwner<BackupManager>(
         new BackupManager(m_folders.UserDataPath("Backup"), SpecialFolder(), false),
         [](BackupManager* manager) { delete manager; });
-    InstallBundle(false, kEditorFileVersion);
-    InstallBundle(true, kReaderFileVersion);
+    InstallWebAppBundle(false, kEditorFileVersion);
+    InstallWebAppBundle(true, kReaderFileVersion);
     g_recentFilesList->Clear();
     controller_ = OpenWindow();
     ASSERT_TRUE(controller_) << "the window's page did not load";
@@ -49,21 +49,7 @@ class TimelineControllerDocumentsTest : public TimelineWindowTest {
   }
   void TearDown() override {
     g_userPreferenceStore->m_backupManager.reset();
-    g_userPreferenceStore->SetString("launchEditor", "");
-    g_userPreferenceStore->SetString("launchReader", "");
-  }
-
-  // A downloaded bundle whose web app edits documents up to fileVersion.
-  void InstallBundle(bool isReader, int fileVersion) {
-    const std::string name = isReader ? "reader.idxar" : "editor.idxar";
-    const std::string path = m_folders.UserDataPath("Cache") + "/" + name;
-    ASSERT_TRUE(IndexedArchive::Create(path, {"webapp"}));
-    const std::string json = "{\"appVersion\":\"3.3.8\",\"fileVersion\":" + std::to_string(fileVersion) + "}";
-    IndexedArchiveData data;
-    AllocateArchiveData(data, json.size());
-    std::copy(json.begin(), json.end(), data.Bytes());
-    ASSERT_TRUE(IndexedArchive::ReplaceFileInPlace(path, {"webapp", "appVersion.json"}, data));
-    g_userPreferenceStore->SetString(isReader ? "launchReader" : "launchEditor", name);
+    UninstallWebAppBundles();
   }
 
   std::string SpecialFolder() { return m_folders.UserDataPath("Special"); }
@@ -106,6 +92,12 @@ class TimelineControllerDocumentsTest : public TimelineWindowTest {
   CefRefPtr<TimelineController> controller_;
   CefRefPtr<CefBrowser> browser_;
 };
+
+// What the page pushes: the whole text with its settings after every change.
+std::string PushData(const std::string& json, const std::string& extra = "") {
+  return "{msg: 'nativeBroadcast:PUSH_DATA_TO_NATIVE', actionType: 'edit', json: " +
+         ToSingleQuotedScriptLiteral(json) + ", syncEnabled: false, syncPath: ''" + extra + "}";
+}
 
 TEST_F(TimelineControllerDocumentsTest, UnrecognisedExtensionsAreRefused) {
   const std::string folder = m_folders.UserDataPath("Docs");
@@ -186,7 +178,7 @@ TEST_F(TimelineControllerDocumentsTest, ReadOnlyFileOpensWritableAndIsNotSavedOv
   ASSERT_TRUE(controller_->OpenFile(path));
   EXPECT_FALSE(GetFileAttributesW(Utf8ToWide(Peer().Document().ArchivePath()).c_str()) &
                FILE_ATTRIBUTE_READONLY);
-  Peer().SetChanged(true);
+  Post(PushData(TimelineText("14") + " "));
   {
     ScriptedMessageBoxes boxes;
     Post("{msg: 'nativeBroadcast:FILE_SAVE'}");
@@ -204,7 +196,7 @@ TEST_F(TimelineControllerDocumentsTest, FailedWritesLeaveTheFileAndSaySo) {
   bool ok = false;
   const std::string before = g_fileSystem->ReadTextFile(path, &ok);
   const std::string couldNotWrite = "Unable to save file: Vexa Timeline could not write the file.";
-  Peer().SetChanged(true);
+  Post(PushData(TimelineText("14") + " "));
 
   {
     SCOPED_TRACE("the document held open without sharing for the whole save");
@@ -249,7 +241,7 @@ TEST_F(TimelineControllerDocumentsTest, NothingToSaveIsNoWriteFailure) {
   const std::string chosen = m_folders.UserDataPath("Docs") + "/Plan.vexa";
   {
     SCOPED_TRACE("an untitled document before the page pushed any text");
-    Peer().SetUntitledDocument();
+    Post("{msg: 'nativeBroadcast:FILE_CREATED'}");
     ScriptedFileDialogs dialogs({chosen});
     ScriptedMessageBoxes boxes;
     EXPECT_FALSE(controller_->HandleFileSaveMessage());
@@ -302,7 +294,7 @@ TEST_F(TimelineControllerDocumentsTest, UntitledTextFileIsSavedAsAVexaDocument) 
 TEST_F(TimelineControllerDocumentsTest, CancelledOrFailedSaveAsChangesNothing) {
   const std::string path = WriteDocument("Plan.vexa", TimelineText("14"));
   ASSERT_TRUE(controller_->OpenFile(path));
-  Peer().SetChanged(true);
+  Post(PushData(TimelineText("14") + " "));
   const std::string locked = WriteDocument("Locked.vexa", TimelineText("14"));
   ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(locked).c_str(), FILE_ATTRIBUTE_READONLY));
 
@@ -344,12 +336,6 @@ TEST_F(TimelineControllerDocumentsTest, RecentFileOpensHereOnlyWhileTheWindowIsE
   EXPECT_EQ(first, controller_->DocumentPath());
 }
 
-// What the page pushes: the whole text with its settings after every change.
-std::string PushData(const std::string& json, const std::string& extra = "") {
-  return "{msg: 'nativeBroadcast:PUSH_DATA_TO_NATIVE', actionType: 'edit', json: " +
-         ToSingleQuotedScriptLiteral(json) + ", syncEnabled: false, syncPath: ''" + extra + "}";
-}
-
 TEST_F(TimelineControllerDocumentsTest, PushedTextMarksTheDocumentChangedOnlyWhenItDiffers) {
   const std::string held = TimelineText("14") + std::string(100, ' ');
   const std::string path = WriteDocument("Plan.vexa", held);
@@ -363,7 +349,8 @@ TEST_F(TimelineControllerDocumentsTest, PushedTextMarksTheDocumentChangedOnlyWhe
   EXPECT_TRUE(Peer().ChangedSinceAutosave());
   EXPECT_EQ(backupsBefore, SpecialBackups());
 
-  Peer().SetChanged(false);
+  Post("{msg: 'nativeBroadcast:FILE_SAVE'}");
+  ASSERT_FALSE(Peer().UnsavedChanges());
   Post(PushData(edited));
   EXPECT_FALSE(Peer().UnsavedChanges());
   EXPECT_FALSE(Peer().ChangedSinceAutosave());
@@ -375,7 +362,8 @@ TEST_F(TimelineControllerDocumentsTest, PushedTextMarksTheDocumentChangedOnlyWhe
   EXPECT_EQ(shrunk, Peer().DocumentText());
 
   // No text at all is broken data: kept aside, nothing taken.
-  Peer().SetChanged(false);
+  Post("{msg: 'nativeBroadcast:FILE_SAVE'}");
+  ASSERT_FALSE(Peer().UnsavedChanges());
   Post(PushData(""));
   EXPECT_EQ(shrunk, Peer().DocumentText());
   EXPECT_FALSE(Peer().UnsavedChanges());
@@ -447,7 +435,8 @@ TEST_F(TimelineControllerDocumentsTest, AttachmentListReconcilesOnlyWhenPushed) 
   EXPECT_TRUE(IndexedArchive::HasFile(Peer().Document().AttachmentStorePath(), {"attachments", "A1"}));
   EXPECT_TRUE(Peer().UnsavedChanges());
 
-  Peer().SetChanged(false);
+  Post("{msg: 'nativeBroadcast:FILE_SAVE'}");
+  ASSERT_FALSE(Peer().UnsavedChanges());
   Post(PushData(TimelineText("14"), ", attachments: ['A1', 7]"));
   EXPECT_TRUE(IndexedArchive::HasFile(Peer().Document().ArchivePath(), {"attachments", "A1"}));
   EXPECT_TRUE(Peer().ChangedSinceAutosave());

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "platform/json_text.h"
 #include "platform/recent_files_list.h"
 #include "platform/user_preference_store.h"
+#include "storage/scratch_folder_for_tests.h"
+#include "storage/stored_zip_for_tests.h"
+#include "storage/timeline_document.h"
 #include "webapp/notification_delegate.h"
 #include "webapp/scripted_message_boxes_for_tests.h"
 #include "webapp/timeline_controller.h"
@@ -137,35 +141,72 @@ TEST_F(TimelineControllerPushTest, WindowWithoutDocumentGetsTheWelcomeStateInOrd
 }
 
 TEST_F(TimelineControllerPushTest, DocumentKindChoosesTheDataMessage) {
-  CefRefPtr<TimelineController> controller = OpenInitializedWindow();
-  ASSERT_TRUE(controller);
-  CefRefPtr<CefBrowser> browser = controller->GetBrowser();
-  TimelineControllerTestPeer peer(controller.get());
   const std::string text = "{\"title\": \"It's a \\\"plan\\\" \xC3\xA9\"}";
+  const std::string folder = m_folders.UserDataPath("Docs");
+  const std::string vexa = folder + "/Plan.vexa";
+  {
+    ScratchFolder working;
+    TimelineDocument document(working.Path());
+    ASSERT_TRUE(document.CreateWorkingArchives() && document.SaveToDocument(text, vexa));
+  }
+  const std::string tsf = folder + "/Plan.tsf";
+  ASSERT_TRUE(g_fileSystem->WriteTextFile(tsf, text));
+  const std::string zipped = folder + "/Plan.vexazip";
+  WriteStoredZip(zipped, {{"timeline.json", text}});
+  // The built-in examples: copies of the same three files.
+  const std::map<std::string, std::string> examples = {
+      {"Story.vexa", vexa}, {"Story.tsf", tsf}, {"Story.vexazip", zipped}};
+  UserPreferenceServices services;
+  services.listEmbeddedArchiveEntries = [&](const std::string&) {
+    Json::Value listing(Json::arrayValue);
+    for (const auto& example : examples) {
+      Json::Value entry;
+      entry["blockIdentifier"] = "samples";
+      entry["fileIdentifier"] = example.first;
+      listing.append(entry);
+    }
+    return CompactJsonText(listing);
+  };
+  services.extractEmbeddedArchiveEntry = [&](const std::string&, const std::string& name,
+                                             const std::string&, const std::string& destination) {
+    return CopyFileW(Utf8ToWide(examples.at(name)).c_str(), Utf8ToWide(destination).c_str(),
+                     FALSE) != FALSE;
+  };
+  g_userPreferenceStore->SetServices(services);
+  // Answers at once any box a refused open would show.
+  ScriptedMessageBoxes boxes;
 
-  struct Row {
-    bool zipped, tsf, sample;
+  const struct {
+    const char* opened;  // a file, or an example's name
+    bool example;
     const char* editorVersion;
     const char* message;
-  } const rows[] = {
-      {false, false, false, "", "nativeComms:DATA_FROM_NATIVE"},
-      {true, false, false, "", "nativeComms:V2_DATA_FROM_NATIVE"},
-      {true, true, true, "", "nativeComms:V2_DATA_FROM_NATIVE"},
-      {false, true, false, "", "nativeComms:STANDARD_DATA_FROM_NATIVE"},
-      {false, true, true, "", "nativeComms:STANDARD_DATA_FROM_NATIVE"},
-      {false, false, true, "", "nativeComms:SAMPLE_DATA_FROM_NATIVE"},
-      {false, false, true, "3.2.0", "nativeComms:SAMPLE_DATA_FROM_NATIVE"},
-      {false, false, true, "3.1.9", "nativeComms:DATA_FROM_NATIVE"},
+  } rows[] = {
+      {"Plan.vexa", false, "", "nativeComms:DATA_FROM_NATIVE"},
+      {"Plan.vexazip", false, "", "nativeComms:V2_DATA_FROM_NATIVE"},
+      {"Story.vexazip", true, "", "nativeComms:V2_DATA_FROM_NATIVE"},
+      {"Plan.tsf", false, "", "nativeComms:STANDARD_DATA_FROM_NATIVE"},
+      {"Story.tsf", true, "", "nativeComms:STANDARD_DATA_FROM_NATIVE"},
+      {"Story.vexa", true, "", "nativeComms:SAMPLE_DATA_FROM_NATIVE"},
+      {"Story.vexa", true, "3.2.0", "nativeComms:SAMPLE_DATA_FROM_NATIVE"},
+      {"Story.vexa", true, "3.1.9", "nativeComms:DATA_FROM_NATIVE"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.message) + " editor " + row.editorVersion);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.opened) + " editor " + row.editorVersion);
     g_userPreferenceStore->SetString("editorVersion", row.editorVersion);
-    TimelineControllerTestPeer::OpenDocument document;
-    document.text = text;
-    document.zipped = row.zipped;
-    document.tsf = row.tsf;
-    document.sample = row.sample;
-    peer.SetOpenDocument(document);
+    // A window of its own: one that has shown an example treats every
+    // later document as one.
+    CefRefPtr<TimelineController> controller = OpenInitializedWindow();
+    ASSERT_TRUE(controller);
+    CefRefPtr<CefBrowser> browser = controller->GetBrowser();
+    if (row.example) {
+      Evaluate(browser, "CefContainerInterface.postMessage({msg: "
+                        "'nativeBroadcast:WELCOME_OPEN_EXAMPLE_FILE', exampleName: '" +
+                            std::string(row.opened) + "'}); 0");
+      ASSERT_TRUE(cefstandin::RunUntil([&] { return controller->HasDocument(); }));
+    } else {
+      ASSERT_TRUE(controller->OpenFile(folder + "/" + row.opened));
+    }
     Reinitialize(browser);
     const std::vector<std::string> names = Names(browser);
     ASSERT_GE(names.size(), 2u);
@@ -174,13 +215,20 @@ TEST_F(TimelineControllerPushTest, DocumentKindChoosesTheDataMessage) {
     EXPECT_EQ(std::string(row.message) + "|" + Base64EncodeToString(text), Calls(browser)[1]);
     EXPECT_EQ("nativeComms:PREFERENCE_DATA_FROM_NATIVE", names[2]);
     EXPECT_EQ(8u, names.size());
+    controller->Close();
   }
+  EXPECT_TRUE(boxes.Boxes().empty());
+  g_userPreferenceStore->SetServices(UserPreferenceServices());
+  g_userPreferenceStore->SetString("editorVersion", "");
 }
 
 TEST_F(TimelineControllerPushTest, ReadOnlyDocumentIsAnnouncedBeforeEveryPush) {
   CefRefPtr<TimelineController> controller = OpenInitializedWindow();
   ASSERT_TRUE(controller);
   CefRefPtr<CefBrowser> browser = controller->GetBrowser();
+  // Only a downloaded reader bundle opens documents newer than the editor,
+  // and the placeholder web app these pages show comes with no bundle: the
+  // peer opens one.
   TimelineControllerTestPeer peer(controller.get());
   TimelineControllerTestPeer::OpenDocument document;
   document.text = "{}";
@@ -219,7 +267,6 @@ TEST_F(TimelineControllerPushTest, DocumentNameReachesThePageAndTheTitleIntact) 
   CefRefPtr<TimelineController> controller = OpenInitializedWindow();
   ASSERT_TRUE(controller);
   CefRefPtr<CefBrowser> browser = controller->GetBrowser();
-  TimelineControllerTestPeer peer(controller.get());
   Forget(browser);
 
   controller->SetDocumentName("C:/Plans/Big Plan.vexa");
@@ -227,7 +274,8 @@ TEST_F(TimelineControllerPushTest, DocumentNameReachesThePageAndTheTitleIntact) 
   EXPECT_EQ("C:/Plans/Big Plan.vexa", controller->DocumentPath());
   EXPECT_EQ("Vexa Timeline", Title(controller));
 
-  peer.SetOpenDocument(TimelineControllerTestPeer::OpenDocument());
+  Evaluate(browser, "CefContainerInterface.postMessage({msg: 'nativeBroadcast:FILE_CREATED'}); 0");
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return controller->HasDocument(); }));
   const struct {
     const char* path;
     const char* name;
@@ -261,6 +309,8 @@ TEST_F(TimelineControllerPushTest, NothingReachesAPageBeforeItIsInitialised) {
   CefRefPtr<TimelineController> controller = OpenInitializedWindow();
   ASSERT_TRUE(controller);
   CefRefPtr<CefBrowser> browser = controller->GetBrowser();
+  // The placeholder web app reports its initialisation as soon as it has
+  // loaded, so only the peer holds a window with a document before that.
   TimelineControllerTestPeer peer(controller.get());
   peer.SetWebAppInitialized(false);
   peer.SetOpenDocument(TimelineControllerTestPeer::OpenDocument());

@@ -6,6 +6,7 @@
 #ifndef VX_WEBAPP_TIMELINE_WINDOW_FOR_TESTS_H_
 #define VX_WEBAPP_TIMELINE_WINDOW_FOR_TESTS_H_
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -27,8 +28,10 @@
 #include "include/cef_scheme.h"
 #include "platform/encoding_utilities.h"
 #include "platform/scratch_user_data_for_tests.h"
+#include "platform/user_preference_store.h"
 #include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
+#include "storage/indexed_archive.h"
 #include "webapp/test_browser_for_tests.h"
 #include "webapp/timeline_controller.h"
 
@@ -45,11 +48,6 @@ class TimelineControllerTestPeer {
     c->_documentExists = !path.empty();
   }
   void SetStoreRelativePaths(bool store) { c->_storeRelativePaths = store; }
-  // An untitled document, as one the page created.
-  void SetUntitledDocument() {
-    c->_documentPath.clear();
-    c->_documentExists = true;
-  }
   const std::string& PendingOpenPath() const { return c->_pendingOpenPath; }
   void SetWebAppInitialized(bool initialized) { c->_webAppInitialized = initialized; }
   // An open document with this text, of the kind the flags say.
@@ -69,13 +67,9 @@ class TimelineControllerTestPeer {
     c->_newerVersion = document.newerVersion;
   }
   void SetDocumentText(const std::string& text) { c->_documentText = text; }
-  // A document newer than the editor, shown in the reader.
-  void SetReadOnly(bool readOnly) { c->_readOnly = c->_newerVersion = readOnly; }
-  void SetPreviousAutosaveId(const std::string& id) { c->_previousAutosaveId = id; }
   const std::string& AnalyticsClientId() const { return c->_analyticsClientId; }
   bool UnsavedChanges() const { return c->_unsavedChanges; }
   bool ChangedSinceAutosave() const { return c->_changedSinceAutosave; }
-  void SetChanged(bool changed) { c->_unsavedChanges = c->_changedSinceAutosave = changed; }
   const std::string& DocumentText() const { return c->_documentText; }
   const std::string& DisplayName() const { return c->_displayName; }
   bool Zipped() const { return c->_zippedDocument; }
@@ -181,6 +175,27 @@ class ScratchProgramFolders : public ScratchUserDataFileSystem {
  private:
   ScratchFolder m_cache;
 };
+
+// A downloaded bundle, made the one launched, whose web app (the reader's
+// when `isReader`) edits documents up to `fileVersion`. Undone by
+// UninstallWebAppBundles.
+inline void InstallWebAppBundle(bool isReader, int fileVersion) {
+  const std::string name = isReader ? "reader.idxar" : "editor.idxar";
+  const std::string path = g_fileSystem->UserDataPath("Cache") + "/" + name;
+  ASSERT_TRUE(IndexedArchive::Create(path, {"webapp"}));
+  const std::string json =
+      "{\"appVersion\":\"3.3.8\",\"fileVersion\":" + std::to_string(fileVersion) + "}";
+  IndexedArchiveData data;
+  AllocateArchiveData(data, json.size());
+  std::copy(json.begin(), json.end(), data.Bytes());
+  ASSERT_TRUE(IndexedArchive::ReplaceFileInPlace(path, {"webapp", "appVersion.json"}, data));
+  g_userPreferenceStore->SetString(isReader ? "launchReader" : "launchEditor", name);
+}
+
+inline void UninstallWebAppBundles() {
+  g_userPreferenceStore->SetString("launchEditor", "");
+  g_userPreferenceStore->SetString("launchReader", "");
+}
 
 class TimelineWindowTest : public ::testing::Test {
  protected:
