@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "include/cef_task.h"
+#include "include/wrapper/cef_closure_task.h"
 #include "network/http_client.h"
 #include "network/installer_log.h"
 #include "network/server_requests.h"
@@ -21,20 +22,9 @@ std::function<void(bool)>& CloseAllWindowsSlot() {
 
 // Tells a requester, from a later UI task, that an installer downloaded
 // earlier waits.
-class ReportDownloadedUpdateTask : public CefTask {
- public:
-  explicit ReportDownloadedUpdateTask(std::function<void(bool)> onFinished)
-      : _onFinished(std::move(onFinished)) {}
-
-  void Execute() override {
-    if (_onFinished) _onFinished(true);
-  }
-
- private:
-  std::function<void(bool)> _onFinished;
-
-  IMPLEMENT_REFCOUNTING(ReportDownloadedUpdateTask);
-};
+void ReportDownloadedUpdate(const std::function<void(bool)>& onFinished) {
+  if (onFinished) onFinished(true);
+}
 
 }  // namespace
 
@@ -82,7 +72,7 @@ void VXWINVersionManager::DownloadShellUpdateIfAvailable(const std::string& appc
   if (state._isUpdateDownloaded) {
     // No network once an installer is verified. Never inside this call:
     // completions always come in a later UI task.
-    CefPostTask(TID_UI, new ReportDownloadedUpdateTask(std::move(onFinished)));
+    CefPostTask(TID_UI, base::Bind(&ReportDownloadedUpdate, onFinished));
     return;
   }
   if (state._isDownloading) return;

@@ -5,6 +5,7 @@
 
 #include "CEF_Container/browser/timeline_window_registry.h"
 #include "include/cef_task.h"
+#include "include/wrapper/cef_closure_task.h"
 #include "include/wrapper/cef_helpers.h"
 #include "platform/mime_types.h"
 #include "webapp/timeline_controller.h"
@@ -13,47 +14,20 @@ namespace vexatimeline {
 
 namespace {
 
-// IO thread: hands the bytes back to the handler.
-class DeliverAttachmentTask : public CefTask {
- public:
-  DeliverAttachmentTask(CefRefPtr<EmbeddedResourceHandler> handler, IndexedArchiveData data,
-                        CefRefPtr<CefCallback> callback)
-      : _handler(handler), _data(std::move(data)), _callback(callback) {}
-  void Execute() override { _handler->OnDataRead(_data, _callback); }
-
- private:
-  CefRefPtr<EmbeddedResourceHandler> _handler;
-  IndexedArchiveData _data;
-  CefRefPtr<CefCallback> _callback;
-  IMPLEMENT_REFCOUNTING(DeliverAttachmentTask);
-};
-
-// UI thread: reads the attachment from the window's document; none when the
-// window has gone.
-class ReadAttachmentTask : public CefTask {
- public:
-  ReadAttachmentTask(int browserIdentifier, std::string url, CefRefPtr<EmbeddedResourceHandler> handler,
-                     CefRefPtr<CefCallback> callback)
-      : _browserIdentifier(browserIdentifier), _url(std::move(url)), _handler(handler), _callback(callback) {}
-  void Execute() override {
-    IndexedArchiveData data;
-    {
-      const CefRefPtr<TimelineWindowController> window =
-          TimelineWindowRegistry::FindByBrowserIdentifier(_browserIdentifier);
-      if (auto* controller = dynamic_cast<TimelineController*>(window.get())) {
-        data = controller->ReadEmbeddedResource(_url);
-      }
+// UI thread: reads the attachment from the window's document (none when the
+// window has gone) and hands the bytes back to the handler on the IO thread.
+void ReadAttachment(int browserIdentifier, const std::string& url,
+                    CefRefPtr<EmbeddedResourceHandler> handler, CefRefPtr<CefCallback> callback) {
+  IndexedArchiveData data;
+  {
+    const CefRefPtr<TimelineWindowController> window =
+        TimelineWindowRegistry::FindByBrowserIdentifier(browserIdentifier);
+    if (auto* controller = dynamic_cast<TimelineController*>(window.get())) {
+      data = controller->ReadEmbeddedResource(url);
     }
-    CefPostTask(TID_IO, new DeliverAttachmentTask(_handler, std::move(data), _callback));
   }
-
- private:
-  const int _browserIdentifier;
-  const std::string _url;
-  CefRefPtr<EmbeddedResourceHandler> _handler;
-  CefRefPtr<CefCallback> _callback;
-  IMPLEMENT_REFCOUNTING(ReadAttachmentTask);
-};
+  CefPostTask(TID_IO, base::Bind(&EmbeddedResourceHandler::OnDataRead, handler, data, callback));
+}
 
 }  // namespace
 
@@ -63,7 +37,8 @@ EmbeddedResourceHandler::EmbeddedResourceHandler(int browserIdentifier, const st
 bool EmbeddedResourceHandler::ProcessRequest(CefRefPtr<CefRequest> /*request*/,
                                              CefRefPtr<CefCallback> callback) {
   CEF_REQUIRE_IO_THREAD();
-  return CefPostTask(TID_UI, new ReadAttachmentTask(_browserIdentifier, _url, this, callback));
+  return CefPostTask(TID_UI, base::Bind(&ReadAttachment, _browserIdentifier, _url,
+                                        CefRefPtr<EmbeddedResourceHandler>(this), callback));
 }
 
 void EmbeddedResourceHandler::OnDataRead(const IndexedArchiveData& data,

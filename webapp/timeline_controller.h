@@ -9,8 +9,8 @@
 //
 // UI thread only: construction, Close, the dispatcher and every handler run
 // there, and no other thread reads a member but the browser identifier,
-// which the registry's FindByBrowser may read on any thread and which is
-// atomic for that. Resource requests that need the document come to the UI
+// which the registry's look-ups by browser may read on any thread and which
+// is atomic for that. Resource requests that need the document come to the UI
 // thread for it (see EmbeddedResourceHandler).
 #ifndef VX_WEBAPP_TIMELINE_CONTROLLER_H_
 #define VX_WEBAPP_TIMELINE_CONTROLLER_H_
@@ -248,7 +248,7 @@ class TimelineController : public client::ClientHandler,
   int _autosaveTimerId = 1;
   bool _autosaveTimerStarted = false;
   // Set with the browser; the one member read on other threads (by the
-  // registry's FindByBrowser).
+  // registry's look-ups by browser).
   std::atomic<int> _browserIdentifier{0};
   // The controller's entries in the preference, tutorial, recent-files and
   // notification observer lists; emptied by Close.

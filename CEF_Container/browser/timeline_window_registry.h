@@ -6,10 +6,11 @@
 // registered from its construction until its close, and must unregister
 // while something still holds a reference to it. One lock guards the set and
 // the pending requests; each look-up returns a reference taken under that
-// lock. FindByBrowser may run on any thread, as it reads only the browser
-// identifier that the controllers keep for it; the other look-ups read
-// state the UI thread changes and run on the UI thread. Scans walk the controllers in address
-// order and stop at the first match.
+// lock. FindByBrowser and FindByBrowserIdentifier may run on any thread, as
+// they read only the browser identifier that the controllers keep for them;
+// the other look-ups read state the UI thread changes and run on the UI
+// thread. Scans walk the controllers in address order and stop at the first
+// match.
 
 #ifndef CEF_CONTAINER_BROWSER_TIMELINE_WINDOW_REGISTRY_H_
 #define CEF_CONTAINER_BROWSER_TIMELINE_WINDOW_REGISTRY_H_
