@@ -151,7 +151,7 @@ TEST_F(TimelineControllerLinksTest, PickedLinksAreRelativeWhenThePageStoresThemS
     dialogs.AddAnswer(path);
     return Post("{msg: 'nativeBroadcast:BROWSE_TO_ADD_LINK'}");
   };
-  Peer().SetStoreRelativePaths(true);
+  EXPECT_EQ(Texts{}, Post("{msg: 'nativeBroadcast:APP_STATE_CHANGED', storeRelativePaths: true}"));
   // Untitled: no relative form yet.
   EXPECT_EQ(Texts{added + Reply("a.pdf", "local://C:/Docs/sub/a.pdf")}, Pick("C:/Docs/sub/a.pdf"));
 
@@ -161,7 +161,7 @@ TEST_F(TimelineControllerLinksTest, PickedLinksAreRelativeWhenThePageStoresThemS
   EXPECT_EQ(Texts{added + Reply("b.pdf", "local://D:/b.pdf")}, Pick("D:/b.pdf"));
   EXPECT_EQ(Texts{}, Pick(""));
 
-  Peer().SetStoreRelativePaths(false);
+  EXPECT_EQ(Texts{}, Post("{msg: 'nativeBroadcast:APP_STATE_CHANGED', storeRelativePaths: false}"));
   EXPECT_EQ(Texts{added + Reply("a.pdf", "local://C:/Docs/sub/a.pdf")}, Pick("C:/Docs/sub/a.pdf"));
 
   dialogs.AddAnswer("C:/Pics/cat.png");

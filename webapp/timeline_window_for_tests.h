@@ -47,7 +47,6 @@ class TimelineControllerTestPeer {
     c->_documentPath = path;
     c->_documentExists = !path.empty();
   }
-  void SetStoreRelativePaths(bool store) { c->_storeRelativePaths = store; }
   const std::string& PendingOpenPath() const { return c->_pendingOpenPath; }
   void SetWebAppInitialized(bool initialized) { c->_webAppInitialized = initialized; }
   // An open document with this text, of the kind the flags say.
