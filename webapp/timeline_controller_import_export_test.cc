@@ -165,7 +165,7 @@ TEST_F(TimelineControllerImportExportTest, TsfExportWritesTheAttachmentsBesideTh
 
 TEST_F(TimelineControllerImportExportTest, LinksBecomeRelativeToTheDocumentAndBack) {
   ScriptedMessageBoxes boxes;
-  Peer().SetDocumentPath("C:/Docs/t.vexa");
+  controller_->SetDocumentName("C:/Docs/t.vexa");
   // Only links of the absolute form, whatever their letter case.
   EXPECT_EQ((HeardList{{kRelativeResult, "{\n   \"a\" : \"relative://" + Base64EncodeToString("x.pdf") +
                                              "\",\n   \"c\" : \"relative://" +
@@ -204,7 +204,7 @@ TEST_F(TimelineControllerImportExportTest, AnUntitledDocumentHasNoRelativeForm) 
 
 TEST_F(TimelineControllerImportExportTest, PathMapsThatAreNoObjectOfTextsConvertNothing) {
   ScriptedMessageBoxes boxes;
-  Peer().SetDocumentPath("C:/Docs/t.vexa");
+  controller_->SetDocumentName("C:/Docs/t.vexa");
   for (const char* paths : {"[\"local://C:/Docs/x.pdf\"]", "5", "\"local://C:/Docs/x.pdf\"",
                             "{\"a\": 5, \"b\": [\"local://C:/Docs/x.pdf\"], "
                             "\"c\": {\"d\": \"local://C:/Docs/x.pdf\"}, \"e\": null}"}) {

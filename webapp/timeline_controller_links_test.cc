@@ -155,7 +155,7 @@ TEST_F(TimelineControllerLinksTest, PickedLinksAreRelativeWhenThePageStoresThemS
   // Untitled: no relative form yet.
   EXPECT_EQ(Texts{added + Reply("a.pdf", "local://C:/Docs/sub/a.pdf")}, Pick("C:/Docs/sub/a.pdf"));
 
-  Peer().SetDocumentPath("C:/Docs/t.vexa");
+  controller_->SetDocumentName("C:/Docs/t.vexa");
   EXPECT_EQ(Texts{added + Reply("a.pdf", "relative://" + Base64EncodeToString("sub/a.pdf"))},
             Pick("C:/Docs/sub/a.pdf"));
   EXPECT_EQ(Texts{added + Reply("b.pdf", "local://D:/b.pdf")}, Pick("D:/b.pdf"));
@@ -174,7 +174,7 @@ TEST_F(TimelineControllerLinksTest, PickedLinksAreRelativeWhenThePageStoresThemS
 
 TEST_F(TimelineControllerLinksTest, OpeningALinkOpensOnlyWhatItShould) {
   const std::string docs = m_folders.UserDataPath("Docs");
-  Peer().SetDocumentPath(docs + "/t.vexa");
+  controller_->SetDocumentName(docs + "/t.vexa");
   WriteRawFile(docs + "/present.txt", "");
   WriteRawFile(docs + "/a#1 %20.txt", "");
   WriteRawFile(docs + "/run.exe", "");
@@ -249,7 +249,7 @@ TEST_F(TimelineControllerLinksTest, OpeningALinkOpensOnlyWhatItShould) {
   }
 
   // An untitled document resolves nothing.
-  Peer().SetDocumentPath("");
+  controller_->ClearDocumentName();
   ShellOpenRecorder shell;
   ScriptedMessageBoxes boxes;
   PostWithKey("OPEN_EXTERNAL_LINK", "path", "relative://" + Base64EncodeToString("present.txt"));

@@ -32,7 +32,7 @@ class TimelineControllerTemplatesTest : public TimelineWindowTest {
     ASSERT_TRUE(controller_) << "the window's page did not load";
     browser_ = controller_->GetBrowser();
     // A window showing a document hears the index alone.
-    TimelineControllerTestPeer(controller_.get()).SetDocumentPath("C:/Docs/Plan.vexa");
+    RunInPage(browser_, "post({msg: 'nativeBroadcast:FILE_CREATED'})");
   }
   void TearDown() override { g_userPreferenceStore->m_templateManager.reset(); }
 
@@ -104,7 +104,7 @@ TEST_F(TimelineControllerTemplatesTest, SavingANameTwiceAsksAndOverwritesOnlyOnO
 }
 
 TEST_F(TimelineControllerTemplatesTest, TheWelcomeScreenAlsoHearsItsListsAndNoIndexFileNoIndex) {
-  TimelineControllerTestPeer(controller_.get()).SetDocumentPath("");
+  RunInPage(browser_, "post({msg: 'nativeBroadcast:UPGRADE_WIZARD_CANCELLED'})");
   EXPECT_EQ((Names{kIndex, kWelcome}),
             Heard("{msg: 'nativeBroadcast:REQUEST_CUSTOM_TEMPLATE_INDEX'}"));
   EXPECT_EQ("[]\n", data_[kIndex]);

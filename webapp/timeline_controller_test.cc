@@ -167,7 +167,7 @@ TEST_F(TimelineControllerTest, RelativePathsNeedATitledDocument) {
   EXPECT_EQ("", controller->MakeDocumentRelativePath("C:/Docs/sub/a.pdf"));
   EXPECT_EQ("", controller->ResolveDocumentRelativePath("sub/a.pdf"));
 
-  TimelineControllerTestPeer(controller.get()).SetDocumentPath("C:\\Docs\\Plan.vexa");
+  controller->SetDocumentName("C:\\Docs\\Plan.vexa");
   EXPECT_EQ("sub/a.pdf", controller->MakeDocumentRelativePath("C:/Docs/sub/a.pdf"));
   EXPECT_EQ("C:/Docs/sub/a.pdf", controller->ResolveDocumentRelativePath("sub/a.pdf"));
   EXPECT_EQ("C:/Other/b.pdf", controller->ResolveDocumentRelativePath("../Other/b.pdf"));

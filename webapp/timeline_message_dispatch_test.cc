@@ -128,7 +128,7 @@ TEST_F(TimelineMessageDispatchTest, MessagesStoreTheWindowHandle) {
 TEST_F(TimelineMessageDispatchTest, DocumentStateMessages) {
   RunInPage(browser_, "post({msg: 'nativeBroadcast:FILE_CREATED'})");
   EXPECT_TRUE(controller_->HasDocument());
-  TimelineControllerTestPeer(controller_.get()).SetDocumentPath("C:/Docs/Plan.vexa");
+  controller_->SetDocumentName("C:/Docs/Plan.vexa");
   RunInPage(browser_, "post({msg: 'nativeBroadcast:UPGRADE_WIZARD_CANCELLED'})");
   EXPECT_FALSE(controller_->HasDocument());
   EXPECT_EQ("", controller_->DocumentPath());

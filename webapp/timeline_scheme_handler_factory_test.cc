@@ -146,7 +146,7 @@ TEST_F(SchemeHandlerFactoryTest, UrlsAreServedFromTheirSourcesWithTheirTypes) {
   g_fileSystem->CreateDirectories(files_ / "docs");
   WriteRawFile(files_ / "docs/notes.txt", "notes");
   WriteRawFile(files_ / "up.txt", "up");
-  TimelineControllerTestPeer(controller_.get()).SetDocumentPath(folder + "/docs/Plan.vexa");
+  controller_->SetDocumentName(folder + "/docs/Plan.vexa");
   const auto relative = [](const std::string& path) {
     return "relative://" + Base64EncodeToString(path.data(), path.size());
   };
@@ -202,7 +202,7 @@ TEST_F(SchemeHandlerFactoryTest, NeitherDevicesNorSharesAreServed) {
   for (const std::string& url : refused) EXPECT_EQ("0  ", Fetch(url)) << url;
 
   // A document-relative link may not lead to a share either.
-  TimelineControllerTestPeer(controller_.get()).SetDocumentPath(path);
+  controller_->SetDocumentName(path);
   const std::string share = "//localhost/share/secret.txt";
   EXPECT_EQ("0  ", Fetch("relative://" + Base64EncodeToString(share.data(), share.size())));
 }

@@ -43,10 +43,6 @@ class TimelineControllerTestPeer {
   explicit TimelineControllerTestPeer(TimelineController* controller) : c(controller) {}
   TimelineDocument& Document() { return *c->_document; }
   bool WebAppInitialized() const { return c->_webAppInitialized; }
-  void SetDocumentPath(const std::string& path) {
-    c->_documentPath = path;
-    c->_documentExists = !path.empty();
-  }
   const std::string& PendingOpenPath() const { return c->_pendingOpenPath; }
   void SetWebAppInitialized(bool initialized) { c->_webAppInitialized = initialized; }
   // An open document with this text, of the kind the flags say.
