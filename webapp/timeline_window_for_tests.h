@@ -45,20 +45,15 @@ class TimelineControllerTestPeer {
   bool WebAppInitialized() const { return c->_webAppInitialized; }
   const std::string& PendingOpenPath() const { return c->_pendingOpenPath; }
   void SetWebAppInitialized(bool initialized) { c->_webAppInitialized = initialized; }
-  // An open document with this text, of the kind the flags say.
+  // An open current-format document with this text, newer than the editor
+  // when the flag says so; for windows whose web app cannot open one.
   struct OpenDocument {
     std::string text;
-    bool zipped = false;
-    bool tsf = false;
-    bool sample = false;
     bool newerVersion = false;
   };
   void SetOpenDocument(const OpenDocument& document) {
     c->_documentExists = true;
     c->_documentText = document.text;
-    c->_zippedDocument = document.zipped;
-    c->_tsfDocument = document.tsf;
-    c->_sampleDocument = document.sample;
     c->_newerVersion = document.newerVersion;
   }
   void SetDocumentText(const std::string& text) { c->_documentText = text; }
