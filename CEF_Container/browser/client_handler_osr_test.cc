@@ -170,14 +170,18 @@ TEST_F(ClientHandlerOsrTest, AWindowlessBrowserPaintsItsViewAndClosesThroughTheD
   CefRefPtr<CefBrowser> browser = delegate_.created[0];
   EXPECT_EQ(parent, browser->GetHost()->GetWindowHandle());
 
-  // The view frame is the view rectangle at the screen's scale.
+  // The view frame is the view rectangle at the screen's scale. The title
+  // reaches the delegate before the frame that shows it, and an earlier frame
+  // (before the title) may already have been painted.
+  std::string last_view_paint;
   ASSERT_TRUE(cefstandin::RunUntil([&] {
     for (const std::string& call : osr_delegate_.Take()) {
-      if (call == "OnPaint 0 1280x960") return true;
+      if (call.rfind("OnPaint 0 ", 0) == 0) last_view_paint = call;
     }
-    return false;
-  }));
-  EXPECT_EQ("Windowless", cefstandin::GetPaintedLines(browser).at(0));
+    std::vector<std::string> lines = cefstandin::GetPaintedLines(browser);
+    return last_view_paint == "OnPaint 0 1280x960" && !lines.empty() && lines[0] == "Windowless";
+  })) << "no view frame of 1280x960 showing the title; last frame: \"" << last_view_paint
+      << "\", its lines: " << ::testing::PrintToString(cefstandin::GetPaintedLines(browser));
 
   browser->GetHost()->CloseBrowser(false);
   ASSERT_TRUE(cefstandin::RunUntil([&] { return !delegate_.closed.empty(); }));
