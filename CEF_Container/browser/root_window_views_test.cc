@@ -233,16 +233,23 @@ TEST_F(RootWindowViewsTest, ExtensionsBeforeTheWindowArriveOnce) {
 // the opener's image cache.
 TEST_F(RootWindowViewsTest, PopupsGetAViewsWindowOfTheirOwn) {
   RootWindowViews* opener = Open(Config());
+  // A script sent before the page has committed finds no context to run in.
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return !opener->GetBrowser()->IsLoading(); }))
+      << "the opener's page did not finish loading";
+  auto answer = std::make_shared<std::string>("no answer");
   cefstandin::EvaluateInPage(opener->GetBrowser(),
                              "window.open('about:blank', '', 'left=70,top=80,width=320,height=240')",
-                             [](bool, const std::string&) {});
+                             [answer](bool ok, const std::string& value) {
+                               *answer = (ok ? "ran: " : "failed: ") + value;
+                             });
   RootWindowViews* popup = nullptr;
   ASSERT_TRUE(cefstandin::RunUntil([&] {
     for (const scoped_refptr<RootWindow>& window : manager_->root_windows()) {
       if (window.get() != opener) popup = static_cast<RootWindowViews*>(window.get());
     }
     return popup && popup->GetBrowser() && popup->views_window();
-  }));
+  })) << "no popup with a browser and a Views window; window.open " << *answer
+      << (popup ? "; a popup root window was made" : "");
   HWND popup_top = TopWindow(popup);
   EXPECT_NE(TopWindow(opener), popup_top);
   EXPECT_EQ(popup_top, GetAncestor(popup->GetWindowHandle(), GA_ROOT));
