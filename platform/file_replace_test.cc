@@ -14,6 +14,7 @@
 #include "platform/file_system_delegate.h"
 #include "platform/raw_files_for_tests.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/scratch_folder_for_tests.h"
 
 namespace {
@@ -33,9 +34,9 @@ class FileReplaceTest : public testing::Test {
   }
 
   // Opens the file as another program may: read, but not replaced meanwhile.
-  static HANDLE HoldWithoutSharing(const std::string& path) {
-    return CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  static VXWINScopedHandle HoldWithoutSharing(const std::string& path) {
+    return VXWINScopedHandle(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   }
 
   ScratchFolder folder_;
@@ -116,10 +117,10 @@ TEST_F(FileReplaceTest, ProducerWritesInPieces) {
 TEST_F(FileReplaceTest, TargetThatCannotBeReplacedKeepsItsContents) {
   const std::string target = folder_ / "locked.json";
   WriteRawFile(target, "old contents");
-  HANDLE lock = HoldWithoutSharing(target);
-  ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+  VXWINScopedHandle lock = HoldWithoutSharing(target);
+  ASSERT_NE(INVALID_HANDLE_VALUE, lock.Get());
   const bool replaced = ReplaceFileWithBytes(target, "new", 3);
-  CloseHandle(lock);
+  lock.Reset();
   EXPECT_FALSE(replaced);
   EXPECT_EQ("old contents", ReadRawFile(target));
   // Nothing is left beside it: neither our temporary file nor one of the
@@ -132,18 +133,17 @@ TEST_F(FileReplaceTest, TargetHeldForAMomentIsReplacedOnceFree) {
   // only delays the replacement.
   const std::string target = folder_ / "Story.vexa";
   WriteRawFile(target, "old contents");
-  HANDLE lock = HoldWithoutSharing(target);
-  ASSERT_NE(INVALID_HANDLE_VALUE, lock);
-  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::thread holder([lock, started] {
-    WaitForSingleObject(started, INFINITE);
+  VXWINScopedHandle lock = HoldWithoutSharing(target);
+  ASSERT_NE(INVALID_HANDLE_VALUE, lock.Get());
+  const VXWINScopedHandle started(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::thread holder([&lock, &started] {
+    WaitForSingleObject(started.Get(), INFINITE);
     Sleep(300);
-    CloseHandle(lock);
+    lock.Reset();
   });
-  SetEvent(started);
+  SetEvent(started.Get());
   const bool replaced = ReplaceFileWithBytes(target, "new", 3);
   holder.join();
-  CloseHandle(started);
   EXPECT_TRUE(replaced);
   EXPECT_EQ("new", ReadRawFile(target));
 }
@@ -212,10 +212,10 @@ TEST_F(FileReplaceTest, ReplacementThatCannotBePutInPlaceIsRemoved) {
   const std::string target = folder_ / "locked.json";
   const std::string temporary = StartReplacement(target, "old contents");
   WriteRawFile(temporary, "new");
-  HANDLE lock = HoldWithoutSharing(target);
-  ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+  VXWINScopedHandle lock = HoldWithoutSharing(target);
+  ASSERT_NE(INVALID_HANDLE_VALUE, lock.Get());
   const bool replaced = PutReplacementInPlace(temporary, target);
-  CloseHandle(lock);
+  lock.Reset();
   EXPECT_FALSE(replaced);
   EXPECT_EQ("old contents", ReadRawFile(target));
   EXPECT_EQ(std::vector<std::string>{target}, Files());

@@ -11,6 +11,7 @@
 #include "gtest/gtest.h"
 #include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/scratch_folder_for_tests.h"
 
 namespace {
@@ -43,15 +44,15 @@ TEST_F(WholeFileTest, ReaderOfOldFileKeepsSeeingOldContents) {
   // handle; a replaced one leaves the reader on the old file.
   const std::string path = folder_ / "index.json";
   WriteRawFile(path, "old contents");
-  HANDLE reader = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  VXWINScopedHandle reader(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(INVALID_HANDLE_VALUE, reader.Get());
   const bool written = fs_.WriteTextFile(path, "NEW");
   char buffer[32] = {};
   DWORD read = 0;
-  ReadFile(reader, buffer, sizeof(buffer), &read, nullptr);
-  CloseHandle(reader);
+  ReadFile(reader.Get(), buffer, sizeof(buffer), &read, nullptr);
+  reader.Reset();
   EXPECT_TRUE(written);
   EXPECT_EQ("old contents", std::string(buffer, read));
   EXPECT_EQ("NEW", ReadRawFile(path));

@@ -10,6 +10,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/scratch_user_data_for_tests.h"
+#include "platform/win_scoped_handle.h"
 
 namespace {
 
@@ -143,12 +144,12 @@ TEST_F(RecentFilesListTest, SaveThatCannotReplaceTheFileLeavesItWhole) {
   ASSERT_EQ(ListText(), saved);
   // Others may read and write the file but not replace it: a save that
   // truncated and rewrote it in place would get through.
-  HANDLE holder = CreateFileW(Utf8ToWide(ListFile()).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  VXWINScopedHandle holder(CreateFileW(Utf8ToWide(ListFile()).c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(holder.Get(), INVALID_HANDLE_VALUE);
   list.Clear();
-  CloseHandle(holder);
+  holder.Reset();
   EXPECT_EQ(ListText(), saved);
 }
 
@@ -162,12 +163,12 @@ TEST_F(RecentFilesListTest, LockedFileIsNeitherReadNorOverwritten) {
   int told = 0;
   list.m_observers["w"] = [&told] { ++told; };
   // Like a scanner that bars reading but would let the file be replaced.
-  HANDLE lock = CreateFileW(Utf8ToWide(ListFile()).c_str(), GENERIC_READ, FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  VXWINScopedHandle lock(CreateFileW(Utf8ToWide(ListFile()).c_str(), GENERIC_READ, FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(lock.Get(), INVALID_HANDLE_VALUE);
   EXPECT_TRUE(list.GetRecentFiles().empty());
   list.AddRecentFile(b);
-  CloseHandle(lock);
+  lock.Reset();
   EXPECT_EQ(ListText(), saved);
   EXPECT_EQ(told, 0);
 

@@ -21,6 +21,7 @@
 #include "platform/file_system_delegate.h"
 #include "platform/recent_files_list.h"
 #include "platform/scratch_user_data_for_tests.h"
+#include "platform/win_scoped_handle.h"
 #include "platform/win_user_preference_delegate.h"
 
 // Stand-ins for the storage library's managers, which this test does not link;
@@ -142,12 +143,12 @@ TEST_F(UserPreferenceStoreTest, SaveThatCannotReplaceTheFileLeavesItWhole) {
   const int* saves = CountSaves();
   // Others may read and write the file but not replace it: a save that
   // truncated and rewrote it in place would get through.
-  HANDLE holder = CreateFileW(Utf8ToWide(files_ / "preferences.json").c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  VXWINScopedHandle holder(CreateFileW(Utf8ToWide(files_ / "preferences.json").c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(holder.Get(), INVALID_HANDLE_VALUE);
   store_.SetString("skin", "Light");
-  CloseHandle(holder);
+  holder.Reset();
   EXPECT_EQ(*saves, 1);
   EXPECT_EQ(PreferencesText(), "{\"skin\": \"Dark\"}");
   EXPECT_EQ(store_.GetPreferences()["skin"], "Dark");

@@ -16,6 +16,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/scratch_folder_for_tests.h"
 
 namespace {
@@ -41,9 +42,9 @@ bool CreateJunction(const std::string& link, const std::string& target) {
   std::replace(absolute.begin(), absolute.end(), L'/', L'\\');
   const std::wstring substitute = L"\\??\\" + absolute;
   if (!CreateDirectoryW(Utf8ToWide(link).c_str(), nullptr)) return false;
-  HANDLE handle = CreateFileW(Utf8ToWide(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  const VXWINScopedHandle handle(CreateFileW(Utf8ToWide(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle.IsValid()) return false;
   MountPointBuffer buffer = {};
   buffer.tag = IO_REPARSE_TAG_MOUNT_POINT;
   buffer.substituteLength = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
@@ -53,10 +54,8 @@ bool CreateJunction(const std::string& link, const std::string& target) {
   std::copy(absolute.begin(), absolute.end(), buffer.names + substitute.size() + 1);
   buffer.dataLength = static_cast<WORD>(8 + buffer.printOffset + buffer.printLength + sizeof(wchar_t));
   DWORD returned = 0;
-  const BOOL ok = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, &buffer, buffer.dataLength + 8u,
-                                  nullptr, 0, &returned, nullptr);
-  CloseHandle(handle);
-  return ok != 0;
+  return DeviceIoControl(handle.Get(), FSCTL_SET_REPARSE_POINT, &buffer, buffer.dataLength + 8u, nullptr, 0,
+                         &returned, nullptr) != 0;
 }
 
 // The Unix name of a folder under Wine; empty elsewhere.
@@ -83,8 +82,8 @@ bool RunUnixProgram(const std::string& program, const std::string& arguments, co
                       nullptr, nullptr, &startup, &process)) {
     return false;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const VXWINScopedHandle thread(process.hThread);
+  const VXWINScopedHandle started(process.hProcess);
   for (int tries = 0; tries < 100; ++tries) {
     if ((GetFileAttributesW(Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES) == exists) return true;
     Sleep(50);
@@ -167,9 +166,10 @@ TEST_F(WinFileSystemDelegateTest, ListingOfMissingFolderOrFileIsEmpty) {
 
 TEST_F(WinFileSystemDelegateTest, ListingSkipsNamesThatAreNotUnicode) {
   const std::wstring odd = Utf8ToWide(folder_.Path()) + L"/odd" + std::wstring(1, wchar_t(0xD800)) + L".txt";
-  HANDLE file = CreateFileW(odd.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) GTEST_SKIP() << "this file system takes no unpaired surrogates in names";
-  CloseHandle(file);
+  VXWINScopedHandle file(
+      CreateFileW(odd.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) GTEST_SKIP() << "this file system takes no unpaired surrogates in names";
+  file.Reset();
   const std::string plain = Make("plain.txt");
   EXPECT_THAT(delegate_.ListDirectory(folder_.Path(), {}, false), ElementsAre(plain));
   EXPECT_THAT(delegate_.ListDirectoryMatching(folder_.Path(), "*.txt", false), ElementsAre("plain.txt"));
@@ -244,11 +244,11 @@ TEST_F(WinFileSystemDelegateTest, FailedMoveOfFileOntoFileKeepsTheTarget) {
   const std::string source = Make("a.txt", "new");
   const std::string target = Make("b.txt", "old");
   // An open handle that does not share deletion keeps the source in place.
-  HANDLE holder = CreateFileW(Utf8ToWide(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  VXWINScopedHandle holder(CreateFileW(Utf8ToWide(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder.Get());
   const bool moved = delegate_.MoveItem(source, target);
-  CloseHandle(holder);
+  holder.Reset();
   EXPECT_FALSE(moved);
   EXPECT_EQ("old", ReadRawFile(target));
   EXPECT_EQ("new", ReadRawFile(source));

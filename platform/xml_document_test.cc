@@ -9,6 +9,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/scratch_folder_for_tests.h"
 
 namespace PLLibrary {
@@ -100,14 +101,14 @@ TEST_F(XmlFileTest, FailedSaveKeepsTheOldFile) {
   WriteBytes("a.xml", "old");
   // Others may read and write the file but not replace it: a save that
   // truncated and rewrote it in place would get through.
-  HANDLE lock = CreateFileW(Utf8ToWide(PathOf("a.xml")).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  VXWINScopedHandle lock(CreateFileW(Utf8ToWide(PathOf("a.xml")).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(lock.Get(), INVALID_HANDLE_VALUE);
   PLXmlDocument document(PLXmlElement::Create("r"));
   XmlError error;
   EXPECT_FALSE(document.SaveFile(PathOf("a.xml"), error));
-  CloseHandle(lock);
+  lock.Reset();
   EXPECT_EQ(error.code, 7);
   EXPECT_EQ(error.message, "Could not open file for writing: " + PathOf("a.xml"));
   EXPECT_EQ(ReadBytes("a.xml"), "old");

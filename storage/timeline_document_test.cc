@@ -13,6 +13,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/backup_manager.h"
 #include "storage/failing_file_system_for_tests.h"
 #include "storage/indexed_archive.h"
@@ -128,15 +129,15 @@ TEST_F(TimelineDocumentTest, SaveNeverWritesIntoTheOldDocumentFile) {
   const std::string saved = folder / "Story.vexa";
   ASSERT_TRUE(document.SaveToDocument("{\"fileVersion\": 1, \"title\": \"first\"}", saved));
   const std::string before = ReadText(saved);
-  const HANDLE reader =
+  VXWINScopedHandle reader(
       CreateFileW(Utf8ToWide(saved).c_str(), GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_NE(reader.Get(), INVALID_HANDLE_VALUE);
   const bool replaced = document.SaveToDocument("{\"fileVersion\": 1, \"title\": \"second\"}", saved);
   std::string seen(before.size() + 100, '\0');
   DWORD read = 0;
-  ReadFile(reader, &seen[0], static_cast<DWORD>(seen.size()), &read, nullptr);
-  CloseHandle(reader);
+  ReadFile(reader.Get(), &seen[0], static_cast<DWORD>(seen.size()), &read, nullptr);
+  reader.Reset();
   seen.resize(read);
   ASSERT_TRUE(replaced);
   EXPECT_EQ(seen, before);
@@ -150,15 +151,15 @@ TEST_F(TimelineDocumentTest, FailedTimelineWriteFailsTheSaveAndLeavesTheDocument
 
   // Neither the in-place update (the archive is shared for reading only) nor
   // the rewrite (no stream for the alternate file) can write.
-  const HANDLE reader = CreateFileW(Utf8ToWide(document.ArchivePath()).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  VXWINScopedHandle reader(CreateFileW(Utf8ToWide(document.ArchivePath()).c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_NE(reader.Get(), INVALID_HANDLE_VALUE);
   {
     FailingFileSystem failing;
     failing.failOutputStream = FailingFileSystem::Always();
     EXPECT_FALSE(document.SaveToDocument("{\"fileVersion\": 1, \"title\": \"second\"}", saved));
   }
-  CloseHandle(reader);
+  reader.Reset();
   EXPECT_EQ(ReadText(saved), before);
   EXPECT_EQ(document.ReadTimelineJson(), "{\"fileVersion\": 1, \"title\": \"first\"}");
   EXPECT_TRUE(document.SaveToDocument("{\"fileVersion\": 2}", saved));

@@ -11,6 +11,7 @@
 #include "storage/zip_reader.h"
 #include "storage/zip_result.h"
 #include "platform/raw_files_for_tests.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/scratch_folder_for_tests.h"
 #include "storage/zip_test_support.h"
 
@@ -171,18 +172,18 @@ TEST_F(ZipWriterTest, WritesFinalSizesCrcAndTimestampsIntoBothHeaders) {
   std::string text;
   for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i % 17) + " of the timeline\n";
   const std::wstring source = Source(L"text.txt", text);
-  const HANDLE file = CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  VXWINScopedHandle file(CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+  ASSERT_NE(file.Get(), INVALID_HANDLE_VALUE);
   const FILETIME modified = UtcFileTime(2021, 3, 4, 5, 6, 8);
   const FILETIME accessed = UtcFileTime(2040, 2, 3, 4, 5, 6);
-  ASSERT_TRUE(SetFileTime(file, nullptr, &accessed, &modified));
-  CloseHandle(file);
+  ASSERT_TRUE(SetFileTime(file.Get(), nullptr, &accessed, &modified));
+  file.Reset();
   BY_HANDLE_FILE_INFORMATION facts{};
-  const HANDLE reading = CreateFileW(source.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
-  GetFileInformationByHandle(reading, &facts);
-  CloseHandle(reading);
+  VXWINScopedHandle reading(CreateFileW(source.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+  GetFileInformationByHandle(reading.Get(), &facts);
+  reading.Reset();
 
   ScopedEastZone zone;
   ZipHandle* zip = ZipWriter::Create(_folder / L"out.zip");
@@ -295,14 +296,14 @@ TEST_F(ZipWriterTest, RefusesReaderHandlesAndMissingFolders) {
 
 TEST_F(ZipWriterTest, SourcesOfFourGibibytesAreRefused) {
   const std::wstring path = _folder / L"huge.bin";
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  VXWINScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(file.Get(), INVALID_HANDLE_VALUE);
   LARGE_INTEGER size;
   size.QuadPart = 0x100000000LL;
-  ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
-  ASSERT_TRUE(SetEndOfFile(file));
-  CloseHandle(file);
+  ASSERT_TRUE(SetFilePointerEx(file.Get(), size, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(SetEndOfFile(file.Get()));
+  file.Reset();
 
   ZipHandle* zip = ZipWriter::Create(_folder / L"out.zip");
   ASSERT_NE(zip, nullptr);
