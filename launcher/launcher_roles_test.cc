@@ -20,6 +20,7 @@
 #include "platform/raw_files_for_tests.h"
 #include "platform/scratch_user_data_for_tests.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ class LauncherRolesTest : public ::testing::Test {
     ASSERT_TRUE(files_.CopyFile(LauncherTool("VexaTimeline-3.3.8.exe"), InstalledProgram()));
     autoUpdate_ = g_fileSystem->SharedDataPath("AutoUpdate");
     relaunchEventName_ = "VxLauncherTestRelaunch-" + GenerateUuidString();
-    relaunchEvent_ = CreateEventW(nullptr, TRUE, FALSE, Utf8ToWide(relaunchEventName_).c_str());
+    relaunchEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, Utf8ToWide(relaunchEventName_).c_str()));
     SetEnvironment("VX_TEST_SHARED_DATA_DIRECTORY", g_fileSystem->SharedDataDirectory());
     SetEnvironment("VX_TEST_TASK_START_SECONDS", "5");
     SetEnvironment("VX_TEST_EVENTCREATE_RECORD", records_ + "/eventcreate.txt");
@@ -98,8 +99,7 @@ class LauncherRolesTest : public ::testing::Test {
 
   void TearDown() override {
     // Processes this test started may still be writing into its folders.
-    WaitForSingleObject(relaunchEvent_, 0);
-    CloseHandle(relaunchEvent_);
+    WaitForSingleObject(relaunchEvent_.Get(), 0);
   }
 
   void NoScheduledTask() {
@@ -154,14 +154,14 @@ class LauncherRolesTest : public ::testing::Test {
     return {};
   }
 
-  bool WaitForRelaunch() { return WaitForSingleObject(relaunchEvent_, 30000) == WAIT_OBJECT_0; }
+  bool WaitForRelaunch() { return WaitForSingleObject(relaunchEvent_.Get(), 30000) == WAIT_OBJECT_0; }
 
   ScratchUserDataFileSystem files_;
   std::string installed_;
   std::string records_;
   std::string autoUpdate_;
   std::string relaunchEventName_;
-  HANDLE relaunchEvent_ = nullptr;
+  VXWINScopedHandle relaunchEvent_;
 };
 
 TEST_F(LauncherRolesTest, MissingOrInvalidHandOverAbortsAndIsDeleted) {
@@ -311,9 +311,9 @@ TEST_F(LauncherRolesTest, StaleStartMarkerTheUserCannotDeleteDoesNotCount) {
   NoScheduledTask();
   HandOver("installer-3.3.9-Plinthwork.exe", "3.3.9", false);
   const std::wstring marker = Utf8ToWide(autoUpdate_ + "/task.txt");
-  const HANDLE held = CreateFileW(marker.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  VXWINScopedHandle held(CreateFileW(marker.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(held.Get(), INVALID_HANDLE_VALUE);
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   ULARGE_INTEGER hourAgo;
@@ -321,11 +321,11 @@ TEST_F(LauncherRolesTest, StaleStartMarkerTheUserCannotDeleteDoesNotCount) {
   hourAgo.HighPart = now.dwHighDateTime;
   hourAgo.QuadPart -= 3600ULL * 10000000ULL;
   const FILETIME stale = {hourAgo.LowPart, hourAgo.HighPart};
-  ASSERT_TRUE(SetFileTime(held, nullptr, nullptr, &stale));
+  ASSERT_TRUE(SetFileTime(held.Get(), nullptr, nullptr, &stale));
   ASSERT_FALSE(DeleteFileW(marker.c_str())) << "the user role cannot delete it either";
 
   Run(UserRole());
-  CloseHandle(held);
+  held.Reset();
   const std::vector<std::string> log = ProcessLog(UserRole());
   EXPECT_THAT(log, Contains("RunInstallAndLaunch(): Scheduled task never started"));
   EXPECT_THAT(log, Not(Contains("RunInstallAndLaunch(): Task started, waiting for it to finish")));

@@ -23,6 +23,7 @@
 #include "platform/file_system_delegate.h"
 #include "platform/raw_files_for_tests.h"
 #include "platform/win_file_system_delegate.h"
+#include "platform/win_scoped_handle.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 #include "standins/cef/testing/loopback_http_server.h"
 #include "storage/scratch_folder_for_tests.h"
@@ -201,7 +202,7 @@ struct DownloadScene {
 
   std::string url;
   std::string destination;
-  HANDLE lock = INVALID_HANDLE_VALUE;
+  VXWINScopedHandle lock;
   std::unique_ptr<VXFileSystemDelegate> fileSystem;
 };
 
@@ -311,8 +312,8 @@ TEST_F(HttpClientTest, DownloadTable) {
          scene.Serve(server, "/installer/setup.exe", WholeBody());
          scene.destination = folder / "setup.exe";
          WriteRawFile(scene.destination, "running installer");
-         scene.lock = CreateFileW(Utf8ToWide(scene.destination).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+         scene.lock.Reset(CreateFileW(Utf8ToWide(scene.destination).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
        },
        false, true, {}},
       {"failed write",
@@ -354,7 +355,7 @@ TEST_F(HttpClientTest, DownloadTable) {
         });
     returned = true;
     ASSERT_TRUE(RunUntil([&] { return !g_httpManager->IsTracking(requestId); }));
-    if (scene.lock != INVALID_HANDLE_VALUE) CloseHandle(scene.lock);
+    scene.lock.Reset();
     scene.fileSystem.reset();
 
     EXPECT_THAT(completions, ElementsAre(row.succeeds));

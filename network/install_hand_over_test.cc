@@ -12,6 +12,7 @@
 #include "platform/raw_files_for_tests.h"
 #include "platform/scratch_user_data_for_tests.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ class InstallHandOverTest : public ::testing::Test {
                                      LauncherSource()));
     const std::wstring eventName =
         L"vx-stub-launcher-" + std::to_wstring(GetCurrentProcessId());
-    started_ = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-    ASSERT_NE(started_, nullptr);
+    started_.Reset(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
+    ASSERT_NE(started_.Get(), nullptr);
     SetEnvironmentVariableW(L"VX_STUB_LAUNCHER_EVENT", eventName.c_str());
 
     saved_ = *g_shellUpdateState;
@@ -56,7 +57,6 @@ class InstallHandOverTest : public ::testing::Test {
   }
   void TearDown() override {
     *g_shellUpdateState = saved_;
-    if (started_) CloseHandle(started_);
   }
 
   std::string LauncherSource() const {
@@ -67,11 +67,11 @@ class InstallHandOverTest : public ::testing::Test {
   std::string Instructions() { return AutoUpdate() + "/install.json"; }
 
   bool LauncherStarted(DWORD timeoutMs) const {
-    return WaitForSingleObject(started_, timeoutMs) == WAIT_OBJECT_0;
+    return WaitForSingleObject(started_.Get(), timeoutMs) == WAIT_OBJECT_0;
   }
 
   ProgramFileSystem fileSystem_;
-  HANDLE started_ = nullptr;
+  VXWINScopedHandle started_;
   ShellUpdateState saved_;
 };
 
@@ -139,13 +139,10 @@ class HeldFile {
   explicit HeldFile(const std::string& path)
       : m_handle(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~HeldFile() {
-    if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
-  }
-  bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+  bool IsOpen() const { return m_handle.IsValid(); }
 
  private:
-  HANDLE m_handle;
+  const VXWINScopedHandle m_handle;
 };
 
 TEST_F(InstallHandOverTest, StartsNothingWhenTheInstructionsCannotBeWritten) {

@@ -11,6 +11,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
 #include "platform/scratch_user_data_for_tests.h"
+#include "platform/win_scoped_handle.h"
 
 namespace {
 
@@ -61,11 +62,11 @@ void LogFromChildProcess(const std::string& sharedFolder, const std::string& mes
   ASSERT_TRUE(CreateProcessW(child.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                              nullptr, &startup, &process))
       << GetLastError();
-  WaitForSingleObject(process.hProcess, INFINITE);
+  const VXWINScopedHandle thread(process.hThread);
+  const VXWINScopedHandle started(process.hProcess);
+  WaitForSingleObject(started.Get(), INFINITE);
   DWORD exitCode = 1;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(started.Get(), &exitCode);
   EXPECT_EQ(exitCode, 0u);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/json_text.h"
+#include "platform/win_scoped_handle.h"
 #include "scrivener/legacy_representation.h"
 #include "scrivener/lock_file.h"
 #include "scrivener/project_representation.h"
@@ -142,10 +143,10 @@ TEST_F(HostileProjectTest, SynopsisHeldOpenWithoutSharingReadsEmpty) {
   package_.WriteBinder(ScrivenerBinderText("2.0", Item("UUID=\"A\" Type=\"Text\"", "<Title>T</Title>"), kSettings));
   package_.WriteSynopsis("A", "Locked away");
   const std::wstring path = Utf8ToWide(package_.PackagePath() + "/Files/Data/A/synopsis.txt");
-  const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  VXWINScopedHandle held(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_NE(held.Get(), INVALID_HANDLE_VALUE);
   const Json::Value representation = ReadBoth();
-  CloseHandle(held);
+  held.Reset();
   ASSERT_FALSE(representation.isNull());
   EXPECT_EQ(representation["documents"]["A"]["properties"]["synopsis"].asString(), "");
   EXPECT_EQ(representation["documents"]["A"]["label"].asString(), "T");

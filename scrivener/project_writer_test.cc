@@ -11,6 +11,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/json_text.h"
+#include "platform/win_scoped_handle.h"
 #include "scrivener/legacy_representation.h"
 #include "scrivener/project_representation.h"
 #include "scrivener/scrivener_fixture_for_tests.h"
@@ -250,12 +251,11 @@ class HeldOpen {
   HeldOpen(const std::string& path, DWORD share)
       : m_handle(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    EXPECT_NE(m_handle, INVALID_HANDLE_VALUE) << path;
+    EXPECT_NE(m_handle.Get(), INVALID_HANDLE_VALUE) << path;
   }
-  ~HeldOpen() { CloseHandle(m_handle); }
 
  private:
-  HANDLE m_handle;
+  const VXWINScopedHandle m_handle;
 };
 
 TEST(ProjectWriterTest, FailedBackupOrSaveChangesNoProjectFile) {

@@ -13,6 +13,7 @@
 #include "platform/raw_files_for_tests.h"
 #include "platform/scratch_user_data_for_tests.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 #include "scrivener/scrivener_fixture_for_tests.h"
 #include "scrivener/scrivener_manager.h"
 #include "storage/scratch_folder_for_tests.h"
@@ -30,21 +31,22 @@ class ScrivenerWatcherTest : public ::testing::Test {
 };
 
 TEST_F(ScrivenerWatcherTest, BurstOfChangesGivesOneReload) {
+  // Before the manager, so that it outlives the watcher that sets it.
+  const VXWINScopedHandle reloaded(CreateEventW(nullptr, FALSE, FALSE, nullptr));
   ScrivenerManager manager(package_.BinderFilePath());
   std::atomic<int> reloads{0};
-  HANDLE reloaded = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   manager.SetReloadCallback([&] {
     ++reloads;
-    SetEvent(reloaded);
+    SetEvent(reloaded.Get());
   });
   // The watcher sets its notification up when its thread starts; a first
   // change that it sees tells that it is in place.
   for (int attempt = 0; attempt < 10 && reloads == 0; ++attempt) {
     WriteRawFile(package_.PackagePath() + "/ready.txt", std::to_string(attempt));
-    WaitForSingleObject(reloaded, 1000);
+    WaitForSingleObject(reloaded.Get(), 1000);
   }
   ASSERT_GE(reloads.load(), 1) << "the watcher never reported a change";
-  WaitForSingleObject(reloaded, 600);  // a late report of the readiness writes
+  WaitForSingleObject(reloaded.Get(), 600);  // a late report of the readiness writes
   reloads = 0;
   const std::string burst = package_.PackagePath() + "/burst.txt";
 
@@ -61,31 +63,29 @@ TEST_F(ScrivenerWatcherTest, BurstOfChangesGivesOneReload) {
   if (longestGap >= std::chrono::milliseconds(200)) {
     GTEST_SKIP() << "the machine was too busy to write the changes as one burst";
   }
-  ASSERT_EQ(WaitForSingleObject(reloaded, 3000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(reloaded.Get(), 3000), WAIT_OBJECT_0);
   EXPECT_GE(Clock::now() - lastWrite, std::chrono::milliseconds(200)) << "no debounce";
   // Nothing more follows the one report.
-  EXPECT_EQ(WaitForSingleObject(reloaded, 1000), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(reloaded.Get(), 1000), WAIT_TIMEOUT);
   EXPECT_EQ(reloads.load(), 1);
-  CloseHandle(reloaded);
 }
 
 TEST_F(ScrivenerWatcherTest, ChangeBeforeTheCallbackIsSetIsReported) {
+  const VXWINScopedHandle reloaded(CreateEventW(nullptr, FALSE, FALSE, nullptr));
   ScrivenerManager manager(package_.BinderFilePath());
   WriteRawFile(package_.PackagePath() + "/early.txt", "x");
   // The window between construction and the hand-over of the callback: long
   // enough for a change to be debounced in it.
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  HANDLE reloaded = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  manager.SetReloadCallback([&] { SetEvent(reloaded); });
-  EXPECT_EQ(WaitForSingleObject(reloaded, 5000), WAIT_OBJECT_0)
+  manager.SetReloadCallback([&] { SetEvent(reloaded.Get()); });
+  EXPECT_EQ(WaitForSingleObject(reloaded.Get(), 5000), WAIT_OBJECT_0)
       << "a change made before the callback was set was never reported";
-  CloseHandle(reloaded);
 }
 
 TEST_F(ScrivenerWatcherTest, ReloadCallbackCanCallBackIntoTheManager) {
+  const VXWINScopedHandle replaced(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const VXWINScopedHandle callbackDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   ScrivenerManager manager(package_.BinderFilePath());
-  HANDLE replaced = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE callbackDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::thread replacer;
   std::atomic<DWORD> waitResult{WAIT_FAILED};
   manager.SetReloadCallback([&] {
@@ -94,23 +94,21 @@ TEST_F(ScrivenerWatcherTest, ReloadCallbackCanCallBackIntoTheManager) {
     // callback waits for it, as a callback handing work to the UI thread may.
     replacer = std::thread([&] {
       manager.SetReloadCallback([] {});
-      SetEvent(replaced);
+      SetEvent(replaced.Get());
     });
-    waitResult = WaitForSingleObject(replaced, 5000);
-    SetEvent(callbackDone);
+    waitResult = WaitForSingleObject(replaced.Get(), 5000);
+    SetEvent(callbackDone.Get());
   });
-  for (int attempt = 0; attempt < 10 && WaitForSingleObject(callbackDone, 0) != WAIT_OBJECT_0; ++attempt) {
+  for (int attempt = 0; attempt < 10 && WaitForSingleObject(callbackDone.Get(), 0) != WAIT_OBJECT_0; ++attempt) {
     WriteRawFile(package_.PackagePath() + "/ready.txt", std::to_string(attempt));
-    WaitForSingleObject(callbackDone, 2000);
+    WaitForSingleObject(callbackDone.Get(), 2000);
   }
-  ASSERT_EQ(WaitForSingleObject(callbackDone, 10000), WAIT_OBJECT_0) << "the watcher never reported a change";
+  ASSERT_EQ(WaitForSingleObject(callbackDone.Get(), 10000), WAIT_OBJECT_0) << "the watcher never reported a change";
   EXPECT_EQ(waitResult.load(), WAIT_OBJECT_0)
       << "the manager stayed locked while its reload callback ran: a callback that waits on a thread that calls "
          "into the manager deadlocks";
-  WaitForSingleObject(replaced, 10000);
+  WaitForSingleObject(replaced.Get(), 10000);
   replacer.join();
-  CloseHandle(replaced);
-  CloseHandle(callbackDone);
 }
 
 TEST_F(ScrivenerWatcherTest, DeletingAnIdleManagerReturnsAtOnce) {

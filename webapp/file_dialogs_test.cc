@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/win_scoped_handle.h"
 #include "webapp/scripted_file_dialogs_for_tests.h"
 
 namespace vexatimeline {
@@ -133,12 +134,13 @@ BOOL CALLBACK FindFileNameEdit(HWND child, LPARAM found) {
 TEST(FileDialogsTest, RealSaveDialogGivesATypedNameTheFirstFiltersExtension) {
   const std::wstring name = L"VxDialogTest" + std::to_wstring(GetCurrentProcessId());
   g_dialog = nullptr;
-  g_dialogActive = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE returned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const VXWINScopedHandle dialogActive(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  g_dialogActive = dialogActive.Get();
+  const VXWINScopedHandle returned(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   HHOOK hook = SetWindowsHookExW(WH_CBT, WatchForDialog, nullptr, GetCurrentThreadId());
   bool typed = false;
   std::thread helper([&] {
-    HANDLE either[] = {g_dialogActive, returned};
+    HANDLE either[] = {g_dialogActive, returned.Get()};
     if (WaitForMultipleObjects(2, either, FALSE, 20000) != WAIT_OBJECT_0) return;
     // The box may come a moment after the dialog is activated; nothing
     // signals it, so look a few times.
@@ -151,11 +153,9 @@ TEST(FileDialogsTest, RealSaveDialogGivesATypedNameTheFirstFiltersExtension) {
     PostMessageW(g_dialog, WM_COMMAND, MAKEWPARAM(typed ? IDOK : IDCANCEL, BN_CLICKED), 0);
   });
   const std::string path = ShowSaveFileDialog(nullptr, kDocuments, ClassicFilterText(kDocuments));
-  SetEvent(returned);
+  SetEvent(returned.Get());
   helper.join();
   UnhookWindowsHookEx(hook);
-  CloseHandle(returned);
-  CloseHandle(g_dialogActive);
 
   ASSERT_TRUE(typed) << "no dialog with a file-name box came up";
   const std::string expected = "/" + WideToUtf8(name) + ".vexa";

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/win_scoped_handle.h"
 #include "webapp/scripted_message_boxes_for_tests.h"
 
 namespace vexatimeline {
@@ -107,7 +108,8 @@ struct SeenBox {
 // `message` to the box.
 SeenBox AnswerRealBox(const std::function<void()>& show, UINT message, WPARAM wparam) {
   g_activated = nullptr;
-  g_boxActive = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const VXWINScopedHandle boxActive(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  g_boxActive = boxActive.Get();
   HHOOK hook = SetWindowsHookExW(WH_CBT, WatchForBox, nullptr, GetCurrentThreadId());
   SeenBox seen;
   std::thread helper([&] {
@@ -122,7 +124,6 @@ SeenBox AnswerRealBox(const std::function<void()>& show, UINT message, WPARAM wp
   show();
   helper.join();
   UnhookWindowsHookEx(hook);
-  CloseHandle(g_boxActive);
   return seen;
 }
 

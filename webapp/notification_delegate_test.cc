@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win_scoped_handle.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 
 namespace {
@@ -145,8 +146,9 @@ LRESULT CALLBACK WatchForBox(int code, WPARAM wparam, LPARAM lparam) {
 
 TEST_F(NotificationHubTest, ObserverOpeningAMessageBoxSeesDeliveriesAndRemovalsInItsLoop) {
   g_box = nullptr;
-  g_boxShown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE secondDelivered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const VXWINScopedHandle boxShown(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  g_boxShown = boxShown.Get();
+  const VXWINScopedHandle secondDelivered(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   HHOOK hook = SetWindowsHookExW(WH_CBT, WatchForBox, nullptr, GetCurrentThreadId());
   ASSERT_NE(nullptr, hook);
 
@@ -162,14 +164,14 @@ TEST_F(NotificationHubTest, ObserverOpeningAMessageBoxSeesDeliveriesAndRemovalsI
   g_notificationDelegate->AddObserver(SHOW_UPDATE_STATUS, "2", [&](const NotificationObject&) {
     calls.push_back("2");
     g_notificationDelegate->RemoveObserver("3");
-    SetEvent(secondDelivered);
+    SetEvent(secondDelivered.Get());
   });
   g_notificationDelegate->AddObserver(SHOW_MESSAGE_TO_USER_NOTIFICATION, "3", Recorder("3"));
 
   std::thread helper([&] {
     WaitForSingleObject(g_boxShown, INFINITE);
     g_notificationDelegate->PostNotification(SHOW_UPDATE_STATUS);
-    WaitForSingleObject(secondDelivered, INFINITE);
+    WaitForSingleObject(secondDelivered.Get(), INFINITE);
     PostMessageW(g_box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
   g_notificationDelegate->PostNotification(SHOW_MESSAGE_TO_USER_NOTIFICATION);
@@ -177,12 +179,10 @@ TEST_F(NotificationHubTest, ObserverOpeningAMessageBoxSeesDeliveriesAndRemovalsI
   if (!finished) {
     // Let the helper end instead of hanging the run.
     SetEvent(g_boxShown);
-    SetEvent(secondDelivered);
+    SetEvent(secondDelivered.Get());
   }
   helper.join();
   UnhookWindowsHookEx(hook);
-  CloseHandle(g_boxShown);
-  CloseHandle(secondDelivered);
 
   ASSERT_TRUE(finished);
   Drain();

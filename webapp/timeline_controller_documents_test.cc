@@ -10,6 +10,7 @@
 #include "platform/file_system_delegate.h"
 #include "platform/recent_files_list.h"
 #include "platform/user_preference_store.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/backup_manager.h"
 #include "storage/failing_file_system_for_tests.h"
 #include "storage/indexed_archive.h"
@@ -200,24 +201,24 @@ TEST_F(TimelineControllerDocumentsTest, FailedWritesLeaveTheFileAndSaySo) {
 
   {
     SCOPED_TRACE("the document held open without sharing for the whole save");
-    const HANDLE holder = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    VXWINScopedHandle holder(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder.Get());
     ScriptedMessageBoxes boxes;
     EXPECT_FALSE(controller_->HandleFileSaveMessage());
-    CloseHandle(holder);
+    holder.Reset();
     EXPECT_EQ(Captions(boxes), std::vector<std::string>{couldNotWrite});
   }
   {
     SCOPED_TRACE("the timeline entry cannot be written into the working copy");
-    const HANDLE holder = CreateFileW(Utf8ToWide(Peer().Document().ArchivePath()).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    VXWINScopedHandle holder(CreateFileW(Utf8ToWide(Peer().Document().ArchivePath()).c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder.Get());
     FailingFileSystem failing;
     failing.failOutputStream = FailingFileSystem::Always();
     ScriptedMessageBoxes boxes;
     EXPECT_FALSE(controller_->HandleFileSaveMessage());
-    CloseHandle(holder);
+    holder.Reset();
     EXPECT_EQ(Captions(boxes), std::vector<std::string>{couldNotWrite});
   }
   EXPECT_TRUE(Peer().UnsavedChanges());

@@ -8,6 +8,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/timeline_document.h"
 #include "webapp/scripted_file_dialogs_for_tests.h"
 #include "webapp/scripted_message_boxes_for_tests.h"
@@ -75,13 +76,12 @@ TEST_F(TimelineControllerImportExportTest, AnUnreadableOrHugeFileIsRefusedWithAn
   // 512 MiB, sparse: refused by its size, before anything is read.
   const std::string huge = out_ + "/huge.csv";
   {
-    HANDLE file = CreateFileW(Utf8ToWide(huge).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    const VXWINScopedHandle file(CreateFileW(Utf8ToWide(huge).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(INVALID_HANDLE_VALUE, file.Get());
     LARGE_INTEGER size;
     size.QuadPart = 512ll * 1024 * 1024;
-    EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
-    CloseHandle(file);
+    EXPECT_TRUE(SetFilePointerEx(file.Get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get()));
   }
   ScriptedMessageBoxes boxes;
   ScriptedFileDialogs dialogs({out_ + "/missing.csv", huge});

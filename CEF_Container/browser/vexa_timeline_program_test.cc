@@ -17,6 +17,7 @@
 #include "platform/file_system_delegate.h"
 #include "platform/raw_files_for_tests.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 #include "storage/scratch_folder_for_tests.h"
 
 namespace vexatimeline {
@@ -255,9 +256,8 @@ TEST_F(VexaTimelineProgramTest, FailedCefInitializeEndsWithTwoBeforeAnyWindow) {
   EXPECT_EQ(nullptr, FindMainWindow());
   EXPECT_NE(std::string::npos, run.Output().find("[sentry] INFO sentry_close")) << run.Output();
   // The instance mutex went with the process.
-  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutexName);
-  EXPECT_EQ(nullptr, mutex);
-  if (mutex) CloseHandle(mutex);
+  const VXWINScopedHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutexName));
+  EXPECT_EQ(nullptr, mutex.Get());
 }
 
 class RecoveryTest : public VexaTimelineProgramTest,
