@@ -57,11 +57,10 @@ FileTimes GetFileTimes(const std::string& path) {
 }
 
 void SetFileTimes(const std::string& path, const FileTimes& times) {
-  const HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  EXPECT_TRUE(SetFileTime(file, &times.created, nullptr, &times.modified));
-  CloseHandle(file);
+  const VXWINScopedHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(file.Get(), INVALID_HANDLE_VALUE) << path;
+  EXPECT_TRUE(SetFileTime(file.Get(), &times.created, nullptr, &times.modified));
 }
 
 // A small current-layout project: Draft D holding A, Trash T.
