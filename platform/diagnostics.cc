@@ -2,14 +2,17 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <iostream>
 
 #include "platform/encoding_utilities.h"
 
 void LogLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  // Through std::cout, which passes each write straight to C's standard
+  // output, so the line goes out in one piece; and wherever a part of the
+  // program sends std::cout, its diagnostics follow.
+  const std::string text = line + '\n';
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::cout.flush();
 }
 
 std::string Win32ErrorText(std::uint32_t code) {

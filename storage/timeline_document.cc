@@ -101,6 +101,7 @@ TimelineDocument::TimelineDocument(const std::string& folder)
       _attachmentStoreBlocks(AttachmentStoreBlockNames()) {}
 
 bool TimelineDocument::CreateWorkingArchives() {
+  if (_folder.empty()) return false;
   _archivePath = JoinPath(_folder, GenerateUuidString());
   _archiveAlternatePath = JoinPath(_folder, GenerateUuidString());
   _attachmentStorePath = JoinPath(_folder, GenerateUuidString());
@@ -121,6 +122,7 @@ bool TimelineDocument::CopyFromDocument(const std::string& documentPath) {
 }
 
 bool TimelineDocument::ImportZippedDocument(const std::string& zipPath) {
+  if (_folder.empty()) return false;
   const std::string unpacked = JoinPath(_folder, GenerateUuidString());
   try {
     g_fileSystem->CreateDirectories(unpacked);

@@ -38,6 +38,8 @@ void CollectAttachmentReference(const Json::Value& reference,
 class TimelineDocument {
  public:
   // A document of the working folder, with file version 1 and no archives yet.
+  // Without a folder ("": it could not be made) it never gets any:
+  // CreateWorkingArchives and ImportZippedDocument make nothing and say false.
   explicit TimelineDocument(const std::string& folder);
 
   // Makes the four paths and creates an empty working archive and an empty
@@ -45,7 +47,8 @@ class TimelineDocument {
   bool CreateWorkingArchives();
   // Replaces the working archive with a copy of the document file. The copy
   // is writable even when the file is read-only, so that saving and the
-  // working folder's removal work. True when copied.
+  // working folder's removal work. True when copied; when not, the thread's
+  // last error says why.
   bool CopyFromDocument(const std::string& documentPath);
   // Converts an older zipped document into a new working archive; true when
   // it was written. A file that does not unzip leaves an empty document.

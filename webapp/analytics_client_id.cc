@@ -2,12 +2,16 @@
 
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
+#include "platform/program_folders.h"
 #include "platform/text_utilities.h"
 
 namespace vexatimeline {
 
 std::string ReadAnalyticsClientId() {
-  const std::string path = g_fileSystem->UserDataPath("Settings") + "/user.txt";
+  // Read as a window is made, where nothing may be thrown.
+  const std::string folder = UserDataPathOrEmpty("Settings");
+  if (folder.empty()) return GenerateUuidString();
+  const std::string path = folder + "/user.txt";
   if (g_fileSystem->Exists(path)) {
     bool ok = false;
     const std::string id = TrimCharacters(g_fileSystem->ReadTextFile(path, &ok), " \r\n");

@@ -1,14 +1,14 @@
 #include "webapp/timeline_controller.h"
 
-#include <iostream>
-
 #include "CEF_Container/browser/document_windows.h"
 #include "CEF_Container/browser/resource_setup.h"
 #include "CEF_Container/browser/timeline_browser_handler.h"
 #include "CEF_Container/browser/timeline_window_registry.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
+#include "platform/program_folders.h"
 #include "platform/recent_files_list.h"
 #include "platform/text_utilities.h"
 #include "platform/user_preference_store.h"
@@ -40,7 +40,7 @@ TimelineController::TimelineController(client::ClientHandler::Delegate* delegate
   _previousAutosaveId = pending.displayName;
 
   AddWebViewLoadCompleteCallback(
-      [] { std::cout << "Initializing Vexa Timeline application" << std::endl; });
+      [] { LogLine("Initializing Vexa Timeline application"); });
   _observerId = GenerateUuidString();
   _document.reset(new TimelineDocument(WorkingCopyFolder()));
   _document->CreateWorkingArchives();
@@ -65,7 +65,7 @@ TimelineController::TimelineController(client::ClientHandler::Delegate* delegate
   _registrations.push_back(g_notificationDelegate->Observe(
       SHOW_WEBSITE_UPDATES_NOTIFICATION, _observerId,
       [this](const NotificationObject& notification) { SendWebsiteUpdates(notification); }));
-  std::cout << "appStart" << std::endl;
+  LogLine("appStart");
 }
 
 TimelineController::~TimelineController() { Close(); }
@@ -92,11 +92,11 @@ void TimelineController::LoadWebApp(bool force) {
 }
 
 std::string TimelineController::WorkingCopyFolder() {
-  return g_fileSystem->CachePath("OpenDocuments/" + _observerId);
+  return CachePathOrEmpty("OpenDocuments/" + _observerId);
 }
 
 std::string TimelineController::PrintCacheFolder() {
-  return g_fileSystem->CachePath("OpenDocuments/" + _observerId + "/PrintCache");
+  return CachePathOrEmpty("OpenDocuments/" + _observerId + "/PrintCache");
 }
 
 IndexedArchiveData TimelineController::ReadEmbeddedResource(const std::string& url) {

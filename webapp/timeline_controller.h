@@ -70,7 +70,8 @@ class TimelineController : public client::ClientHandler,
   // main frame; unless `force`, nothing when the frame shows it already.
   void LoadWebApp(bool force);
 
-  // The window's working folder and its print folder, created.
+  // The window's working folder and its print folder, created; "" when one
+  // cannot be made (a window without a working folder holds no document).
   std::string WorkingCopyFolder();
   std::string PrintCacheFolder();
 
@@ -206,7 +207,8 @@ class TimelineController : public client::ClientHandler,
   // path it was last saved under; untitled when that is not known.
   void OpenPendingDocument();
   // The window's autosave document and its companion in the per-user
-  // "Autosave" folder, named by the window's identifier.
+  // "Autosave" folder, named by the window's identifier; "" when the folder
+  // cannot be made.
   std::string AutosaveFilePath();
   std::string AutosaveOriginPathFile();
   // The pair the window's document was restored from; "" when none.

@@ -8,6 +8,7 @@
 #include "CEF_Container/browser/timeline_window_manager.h"
 #include "CEF_Container/browser/timeline_window_registry.h"
 #include "platform/file_system_delegate.h"
+#include "platform/program_folders.h"
 #include "webapp/timeline_controller.h"
 
 namespace vexatimeline {
@@ -17,8 +18,18 @@ namespace {
 const char kAutosaveFolder[] = "Autosave";
 const UINT kAutosavePeriodMs = 5000;
 
+// Called from the timer's callback and from Close, which the destructor
+// calls: nothing may be thrown.
 std::string AutosaveFile(const std::string& identifier, const std::string& extension) {
-  return g_fileSystem->UserDataPath(kAutosaveFolder) + "/" + identifier + "." + extension;
+  const std::string folder = UserDataPathOrEmpty(kAutosaveFolder);
+  if (folder.empty()) return std::string();
+  return folder + "/" + identifier + "." + extension;
+}
+
+// Without the folder ("" paths) there is no pair to remove.
+void RemoveAutosavePair(const std::string& document, const std::string& companion) {
+  if (!document.empty()) g_fileSystem->RemoveItem(document);
+  if (!companion.empty()) g_fileSystem->RemoveItem(companion);
 }
 
 }  // namespace
@@ -43,9 +54,13 @@ void TimelineController::Autosave() {
   if (!_documentExists || !_webAppInitialized || _newerVersion || !_changedSinceAutosave) return;
   // The companion first: recovery offers a document under the path it
   // names, so no autosave document may exist without one. A failure leaves
-  // the flag set and the next tick tries again.
-  if (!g_fileSystem->WriteTextFile(AutosaveOriginPathFile(), _documentPath)) return;
-  if (!SaveFile(AutosaveFilePath())) return;
+  // the flag set and the next tick tries again, as does a folder that
+  // cannot be made (the folder's lookup has said why).
+  const std::string companion = AutosaveOriginPathFile();
+  const std::string document = AutosaveFilePath();
+  if (companion.empty() || document.empty()) return;
+  if (!g_fileSystem->WriteTextFile(companion, _documentPath)) return;
+  if (!SaveFile(document)) return;
   _changedSinceAutosave = false;
   DeletePreviousAutosaveFiles();
 }
@@ -87,15 +102,13 @@ std::string TimelineController::PreviousAutosaveOriginPathFile() {
 }
 
 void TimelineController::DeleteAutosaveFiles() {
-  g_fileSystem->RemoveItem(AutosaveFilePath());
-  g_fileSystem->RemoveItem(AutosaveOriginPathFile());
+  RemoveAutosavePair(AutosaveFilePath(), AutosaveOriginPathFile());
   DeletePreviousAutosaveFiles();
 }
 
 void TimelineController::DeletePreviousAutosaveFiles() {
   if (_previousAutosaveId.empty()) return;
-  g_fileSystem->RemoveItem(PreviousAutosaveFilePath());
-  g_fileSystem->RemoveItem(PreviousAutosaveOriginPathFile());
+  RemoveAutosavePair(PreviousAutosaveFilePath(), PreviousAutosaveOriginPathFile());
   _previousAutosaveId.clear();
 }
 

@@ -263,6 +263,60 @@ TEST_F(TimelineControllerAutosaveTest, NoAutosaveDocumentIsLeftWithoutItsCompani
   EXPECT_FALSE(peer.ChangedSinceAutosave());
 }
 
+// A file where the "Autosave" folder belongs: each tick fails, says so and
+// keeps the change for the next one; closing the window still ends it.
+TEST_F(TimelineControllerAutosaveTest, AFileInTheAutosaveFoldersPlaceFailsEachTickUntilItGoes) {
+  CefRefPtr<TimelineController> controller = OpenChangedDocument(m_folders / "Plan.vexa");
+  ASSERT_TRUE(controller);
+  TimelineControllerTestPeer peer(controller.get());
+  const std::string autosave = controller->AutosaveFilePath();
+  const std::string folder = m_folders / "Autosave";
+  ASSERT_TRUE(g_fileSystem->RemoveDirectoryRecursively(folder));
+  WriteRawFile(folder, "not a folder");
+  TakeOutput();
+
+  EXPECT_NO_THROW(Tick(controller.get()));
+  EXPECT_TRUE(peer.ChangedSinceAutosave());
+  EXPECT_NE(std::string::npos, TakeOutput().find("\"Autosave\" cannot be made: "));
+  EXPECT_EQ("not a folder", ReadRawFile(folder));
+
+  ASSERT_TRUE(g_fileSystem->RemoveItem(folder));
+  Tick(controller.get());
+  EXPECT_EQ(kText, TimelineTextOf(autosave));
+  EXPECT_FALSE(peer.ChangedSinceAutosave());
+
+  // Close, which the controller's destructor calls, with the file back.
+  const std::string working = peer.Document().Folder();
+  ASSERT_TRUE(g_fileSystem->RemoveDirectoryRecursively(folder));
+  WriteRawFile(folder, "not a folder");
+  EXPECT_NO_THROW(controller->Close());
+  EXPECT_FALSE(Exists(working));
+  EXPECT_FALSE(TimelineWindowRegistry::FindByWindow(controller->WindowHandle()));
+}
+
+// The per-user folder itself is a file: the question before closing still
+// comes, without storing the window's placement.
+TEST_F(TimelineControllerAutosaveTest, APerUserFolderThatIsAFileDoesNotStopTheWindowClosing) {
+  class UserFolderIsAFile : public ScratchProgramFolders {
+   public:
+    UserFolderIsAFile() { WriteRawFile(Folder(), "not a folder"); }
+    std::string UserDataDirectory() override {
+      CreateDirectories(Folder());
+      return Folder();
+    }
+    std::string Folder() const { return *this / "Vexa Timeline"; }
+  };
+  CefRefPtr<TimelineController> controller = OpenChangedDocument(m_folders / "Plan.vexa");
+  ASSERT_TRUE(controller);
+  UserFolderIsAFile blocked;
+  ScriptedMessageBoxes boxes({IDNO});
+  bool mayClose = false;
+  EXPECT_NO_THROW(mayClose = controller->PromptSaveBeforeClosing());
+  EXPECT_TRUE(mayClose);
+  EXPECT_EQ(1u, boxes.Boxes().size());
+  EXPECT_EQ("not a folder", ReadRawFile(blocked.Folder()));
+}
+
 TEST_F(TimelineControllerAutosaveTest, ARestoredDocumentDropsItsOldPairAtItsFirstAutosave) {
   const std::string folder = g_fileSystem->UserDataPath("Autosave");
   WriteRawFile(folder + "/OTHER.vexa", "another window's");

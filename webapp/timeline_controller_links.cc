@@ -14,12 +14,12 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include <iostream>
 #include <set>
 #include <string>
 
 #include <json/value.h>
 
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/text_utilities.h"
@@ -123,7 +123,7 @@ void TimelineController::BrowseToAddAttachment(const std::string& replyName,
   if (path.empty()) return;
   const std::string title = PathFileName(path);
   if (!_document->AddAttachmentFromPath(id, title, path)) {
-    std::cout << "Error: could not add attachment to file : filepath = " << path << std::endl;
+    LogLine("Error: could not add attachment to file : filepath = " + path);
     return;
   }
   Json::Value reply;
@@ -216,7 +216,9 @@ bool TimelineController::HandleOpenAttachmentMessage(CefRefPtr<CefBrowser>,
                                                      CefRefPtr<CefDictionaryValue> message) {
   // Written out once; later opens take the file already there, changed or not.
   const std::string id = StringMember(message, "attachmentId");
-  const std::string file = _document->ExtractAttachmentToFile(id, WorkingCopyFolder());
+  const std::string folder = WorkingCopyFolder();
+  if (folder.empty()) return true;
+  const std::string file = _document->ExtractAttachmentToFile(id, folder);
   if (!file.empty()) OpenFileWithShell(file);
   return true;
 }

@@ -71,11 +71,12 @@ void TimelineController::FetchPrintImage(const std::string& url, PrintImageCallb
     return;
   }
   VXDownloadService* downloads = CurrentDownloadService();
-  if (!downloads) {
+  const std::string folder = PrintCacheFolder();
+  if (!downloads || folder.empty()) {
     callback(url, IndexedArchiveData());
     return;
   }
-  const std::string path = PrintCacheFolder() + "/" + GenerateUuidString();
+  const std::string path = folder + "/" + GenerateUuidString();
   // The completion holds the controller, so it never reaches a freed one;
   // once the window has closed, its folder and its page are gone and the
   // late result is dropped.

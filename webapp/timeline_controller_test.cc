@@ -76,6 +76,26 @@ TEST_F(TimelineControllerTest, TwoWindowsGetTheirOwnIdsAndWorkingFoldersAndShare
   EXPECT_NE(std::string::npos, Output().find("appStart\n"));
 }
 
+// A file where the window's working folder or the settings folder belongs:
+// the window still opens, without a working copy or a stored client id.
+TEST_F(TimelineControllerTest, AWindowOpensWithAFileWhereItsFoldersBelong) {
+  for (const std::string& blocked :
+       {m_folders.CacheDirectory() + "/OpenDocuments", m_folders / "Settings"}) {
+    SCOPED_TRACE(blocked);
+    g_fileSystem->RemoveDirectoryRecursively(blocked);
+    WriteRawFile(blocked, "not a folder");
+    TakeOutput();
+    CefRefPtr<TimelineController> controller = OpenWindow();
+    ASSERT_TRUE(controller);
+    EXPECT_NE(std::string::npos, Output().find("appStart\n"));
+    EXPECT_NE(std::string::npos, Output().find(" cannot be made: ")) << Output();
+    EXPECT_FALSE(TimelineControllerTestPeer(controller.get()).AnalyticsClientId().empty());
+    EXPECT_EQ("not a folder", ReadRawFile(blocked));
+    controller->Close();
+    g_fileSystem->RemoveItem(blocked);
+  }
+}
+
 TEST_F(TimelineControllerTest, CloseLeavesTheRegistryAndRemovesTheWorkingFolderOnce) {
   CefRefPtr<TimelineController> controller = OpenWindow();
   ASSERT_TRUE(controller);

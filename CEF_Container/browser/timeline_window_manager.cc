@@ -10,6 +10,7 @@
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
 #include "platform/json_text.h"
+#include "platform/program_folders.h"
 #include "webapp/notification_delegate.h"
 
 namespace vexatimeline {
@@ -54,7 +55,7 @@ void TimelineWindowManager::StoreWindowPlacement(HWND window) {
 void TimelineWindowManager::LoadWindowPlacement() {
   window_placement_ = WindowPlacement();
   const std::string path = GetWindowPlacementPath();
-  if (!g_fileSystem->Exists(path)) return;
+  if (path.empty() || !g_fileSystem->Exists(path)) return;
   bool read = false;
   const std::string text = g_fileSystem->ReadTextFile(path, &read);
   if (!read) return;
@@ -63,7 +64,9 @@ void TimelineWindowManager::LoadWindowPlacement() {
 }
 
 void TimelineWindowManager::SaveWindowPlacement() {
-  g_fileSystem->WriteTextFile(GetWindowPlacementPath(), WindowPlacementText(window_placement_));
+  const std::string path = GetWindowPlacementPath();
+  if (path.empty()) return;
+  g_fileSystem->WriteTextFile(path, WindowPlacementText(window_placement_));
 }
 
 void TimelineWindowManager::ShowMessageToUser(const NotificationObject& notification) {
@@ -77,7 +80,11 @@ void TimelineWindowManager::ShowMessageToUser(const NotificationObject& notifica
 }
 
 std::string GetWindowPlacementPath() {
-  return g_fileSystem->UserDataDirectory() + "/windowPlacement.json";
+  // Asked for on the way to a window's close prompt, where nothing may be
+  // thrown.
+  const std::string folder = UserDataDirectoryOrEmpty();
+  if (folder.empty()) return std::string();
+  return folder + "/windowPlacement.json";
 }
 
 }  // namespace vexatimeline

@@ -57,7 +57,8 @@ class TimelineWindowManager : public client::RootWindowManager {
   DISALLOW_COPY_AND_ASSIGN(TimelineWindowManager);
 };
 
-// "windowPlacement.json" in the per-user data folder (created when missing).
+// "windowPlacement.json" in the per-user data folder (created when missing);
+// "" when that folder cannot be made.
 std::string GetWindowPlacementPath();
 
 }  // namespace vexatimeline

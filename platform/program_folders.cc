@@ -1,0 +1,36 @@
+#include "platform/program_folders.h"
+
+#include <exception>
+#include <functional>
+
+#include "platform/diagnostics.h"
+#include "platform/file_system_delegate.h"
+
+namespace {
+
+// The delegate throws its file-system error, and a conversion error for a
+// path that is no text.
+std::string FolderOrEmpty(const std::string& description,
+                          const std::function<std::string()>& folder) {
+  try {
+    return folder();
+  } catch (const std::exception& error) {
+    LogLine("The folder " + description + " cannot be made: " + error.what());
+    return std::string();
+  }
+}
+
+}  // namespace
+
+std::string UserDataDirectoryOrEmpty() {
+  return FolderOrEmpty("for the user's data", [] { return g_fileSystem->UserDataDirectory(); });
+}
+
+std::string UserDataPathOrEmpty(const std::string& name) {
+  return FolderOrEmpty("\"" + name + "\"", [&name] { return g_fileSystem->UserDataPath(name); });
+}
+
+std::string CachePathOrEmpty(const std::string& name) {
+  return FolderOrEmpty("\"" + name + "\" of the cache",
+                       [&name] { return g_fileSystem->CachePath(name); });
+}
