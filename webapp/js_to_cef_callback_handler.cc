@@ -1,10 +1,11 @@
 #include "webapp/js_to_cef_callback_handler.h"
 
-#include <iostream>
+#include <sstream>
 
 #include "include/cef_browser.h"
 #include "include/cef_frame.h"
 #include "include/cef_process_message.h"
+#include "platform/diagnostics.h"
 #include "webapp/v8_value_conversion.h"
 
 namespace vexatimeline {
@@ -22,11 +23,13 @@ bool TimelineJsToCefCallbackHandler::Execute(const CefString& name,
 
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(name);
   CefRefPtr<CefListValue> message_args = message->GetArgumentList();
-  std::cout << "TimelineJsToCefCallbackHandler::Execute(): messageArgs = "
-            << static_cast<const void*>(message_args.get()) << std::endl;
+  std::ostringstream arguments_line;
+  arguments_line << "TimelineJsToCefCallbackHandler::Execute(): messageArgs = "
+                 << static_cast<const void*>(message_args.get());
+  LogLine(arguments_line.str());
   if (!CopyV8ArgumentsToList(arguments, message_args)) {
-    std::cout << "TimelineJsToCefCallbackHandler::Execute(): " << name.ToString()
-              << " holds more than " << kMaxV8ConversionValues << " values: not sent" << std::endl;
+    LogLine("TimelineJsToCefCallbackHandler::Execute(): " + name.ToString() + " holds more than " +
+            std::to_string(kMaxV8ConversionValues) + " values: not sent");
     return true;
   }
   main_frame->SendProcessMessage(PID_BROWSER, message);

@@ -1,8 +1,7 @@
 #include "webapp/timeline_browser_handler_win.h"
 
-#include <iostream>
-
 #include "include/wrapper/cef_helpers.h"
+#include "platform/diagnostics.h"
 #include "platform/text_utilities.h"
 #include "webapp/embedded_resource_handler.h"
 #include "webapp/navigation_policy.h"
@@ -32,8 +31,8 @@ bool TimelineBrowserHandlerWin::OnProcessMessageReceived(CefRefPtr<CefBrowser> b
     return true;
   const std::string frame_url = frame ? frame->GetURL().ToString() : std::string();
   if (!renderer::IsWebAppUrl(frame_url)) {
-    std::cout << "Message " << message->GetName().ToString()
-              << " from a page that is not the program's dropped" << std::endl;
+    LogLine("Message " + message->GetName().ToString() +
+            " from a page that is not the program's dropped");
     return false;
   }
   return RouteProcessMessage(browser, message);
@@ -105,8 +104,8 @@ void TimelineBrowserHandlerWin::OnLoadingStateChange(CefRefPtr<CefBrowser> brows
                                                      bool canGoForward) {
   CEF_REQUIRE_UI_THREAD();
   client::ClientHandler::OnLoadingStateChange(browser, isLoading, canGoBack, canGoForward);
-  std::cout << "CEF browser loading state changed (to: loading" << (isLoading ? "" : " complete")
-            << ")" << std::endl;
+  LogLine(std::string("CEF browser loading state changed (to: loading") +
+          (isLoading ? "" : " complete") + ")");
   if (!isLoading) OnWebViewLoadComplete();
 }
 
@@ -120,12 +119,12 @@ bool TimelineBrowserHandlerWin::OnBeforeBrowse(CefRefPtr<CefBrowser> browser,
     if (IsShellOpenableUrl(url)) {
       OpenWithShell(url);
     } else {
-      std::cout << "A link to " << url << " was not opened" << std::endl;
+      LogLine("A link to " + url + " was not opened");
     }
     return true;
   }
   if (!IsMainWindowUrl(url)) {
-    std::cout << "Navigation to " << url << " cancelled" << std::endl;
+    LogLine("Navigation to " + url + " cancelled");
     return true;
   }
   return client::ClientHandler::OnBeforeBrowse(browser, frame, request, user_gesture,

@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include <cstring>
-#include <iostream>
 #include <string>
 
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/native_settings.h"
 #include "webapp/styled_json_reply.h"
@@ -82,7 +82,7 @@ bool TimelineController::HandleAboutCopyToClipboardMessage(CefRefPtr<CefBrowser>
                            "\nOperating System: " + GetOperatingSystemName() +
                            "\nDevice Model: " + GetDeviceModel();
   if (!PutTextOnClipboard(_windowHandle, text))
-    std::cout << "TimelineController: the About text could not be put on the clipboard" << std::endl;
+    LogLine("TimelineController: the About text could not be put on the clipboard");
   return true;
 }
 

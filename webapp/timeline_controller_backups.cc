@@ -1,10 +1,10 @@
 // The page's requests about automatic backups, the tutorial's progress and
 // the help site, and the sender of the tutorial state.
 
-#include <iostream>
 #include <string>
 
 #include "platform/completed_tutorials.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/json_text.h"
 #include "platform/user_preference_store.h"
@@ -26,7 +26,7 @@ const char kHelpQuery[] =
 // request before it (or in a program run without one) is logged and dropped.
 BackupManager* Backups() {
   BackupManager* manager = g_userPreferenceStore->m_backupManager.get();
-  if (!manager) std::cout << "TimelineController: no backup manager" << std::endl;
+  if (!manager) LogLine("TimelineController: no backup manager");
   return manager;
 }
 

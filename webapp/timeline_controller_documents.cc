@@ -9,12 +9,12 @@
 
 #include <windows.h>
 
-#include <iostream>
 #include <string>
 
 #include "CEF_Container/browser/document_windows.h"
 #include "CEF_Container/browser/timeline_window_registry.h"
 #include "network/web_app_bundles.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/recent_files_list.h"
@@ -86,8 +86,9 @@ bool TimelineController::OpenDocumentFile(const std::string& path, bool example)
   bool zipped = false;
   bool tsf = false;
   if (extension == kDocumentExtension) {
-    // A failed copy shows as a copy without text.
-    _document->CopyFromDocument(path);
+    // A failed copy shows as a copy without text, and the page is told no
+    // more than for any file without one; the output keeps the reason.
+    if (!_document->CopyFromDocument(path)) LogWin32Error("Opening " + path, GetLastError());
     SetDocumentName(path);
     text = _document->ReadTimelineJson();
     // A version the program cannot read could be anything; the web app
@@ -104,6 +105,7 @@ bool TimelineController::OpenDocumentFile(const std::string& path, bool example)
   } else if (extension == kTsfExtension) {
     bool ok = false;
     text = g_fileSystem->ReadTextFile(path, &ok);
+    if (!ok) LogLine("Opening " + path + ": the file cannot be read");
     if (text.empty()) return RefuseOpen(kNoData);
     tsf = true;
     ClearDocumentName();
@@ -166,8 +168,7 @@ bool TimelineController::HasTextToSave() const { return !_readOnly && !_document
 bool TimelineController::SaveFile(const std::string& path) {
   if (!HasTextToSave()) return false;
   if (PathExtension(path) != kDocumentExtension) {
-    std::cout << "Still being asked to write an old - style file. Should prevent this from happening"
-              << std::endl;
+    LogLine("Still being asked to write an old - style file. Should prevent this from happening");
     return false;
   }
   return _document->SaveToDocument(_documentText, path);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/recent_files_list.h"
@@ -167,6 +168,27 @@ TEST_F(TimelineControllerDocumentsTest, FileVersionDecidesBackupReadOnlyAndRefus
   ASSERT_TRUE(controller_->OpenFile(WriteDocument("Newer.vexa", TimelineText("15"))));
   EXPECT_TRUE(cefstandin::RunUntil(
       [&] { return browser_->GetMainFrame()->GetURL().ToString().find("http://reader/") == 0; }));
+}
+
+// A document another program holds open without sharing: the page hears
+// what it hears of any file without a timeline, the output says why.
+TEST_F(TimelineControllerDocumentsTest, ALockedDocumentIsRefusedAndTheOutputSaysWhy) {
+  const std::string path = WriteDocument("Locked.vexa", TimelineText("14"));
+  {
+    const VXWINScopedHandle lock(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, 0, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(lock.IsValid());
+    TakeOutput();
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(controller_->OpenFile(path));
+    EXPECT_EQ(Captions(boxes), std::vector<std::string>{
+                                   "Unable to open file: The selected file does not appear to be valid"});
+    const std::string output = TakeOutput();
+    EXPECT_NE(std::string::npos,
+              output.find(path + ": error 32: " + Win32ErrorText(ERROR_SHARING_VIOLATION) + "\n"))
+        << output;
+  }
+  EXPECT_TRUE(controller_->OpenFile(path));
 }
 
 TEST_F(TimelineControllerDocumentsTest, ReadOnlyFileOpensWritableAndIsNotSavedOver) {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <iostream>
 #include <string>
 
 #include <json/value.h>

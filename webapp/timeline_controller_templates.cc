@@ -3,9 +3,9 @@
 // name; one the template manager will not turn into a path inside its folder
 // leaves every file alone and gets no answer.
 
-#include <iostream>
 #include <string>
 
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/text_utilities.h"
@@ -27,7 +27,7 @@ const FileFilters& TemplateFilters() {
 // The template manager exists from the preference store's start on.
 CustomTemplateManager* Templates() {
   CustomTemplateManager* manager = g_userPreferenceStore->m_templateManager.get();
-  if (!manager) std::cout << "TimelineController: no template manager" << std::endl;
+  if (!manager) LogLine("TimelineController: no template manager");
   return manager;
 }
 
@@ -37,7 +37,7 @@ std::string TemplateFile(const std::string& name) {
   CustomTemplateManager* manager = Templates();
   if (!manager) return std::string();
   const std::string path = manager->TemplatePath(name);
-  if (path.empty()) std::cout << "TimelineController: refused template name: " << name << std::endl;
+  if (path.empty()) LogLine("TimelineController: refused template name: " + name);
   return path;
 }
 

@@ -1,13 +1,12 @@
 // The controller's two dispatch routines, the posted-message name table and
 // the messages that need nothing beyond the controller and its window.
 
-#include <iostream>
-
 #include "CEF_Container/browser/main_context.h"
 #include "CEF_Container/browser/root_window.h"
 #include "CEF_Container/browser/root_window_manager.h"
 #include "CEF_Container/browser/timeline_window_manager.h"
 #include "CEF_Container/browser/timeline_window_registry.h"
+#include "platform/diagnostics.h"
 #include "platform/recent_files_list.h"
 #include "webapp/timeline_controller.h"
 #include "webapp/update_services.h"
@@ -40,8 +39,7 @@ bool TimelineController::RouteProcessMessage(CefRefPtr<CefBrowser> browser,
   const std::string name = message->GetName().ToString();
   CefRefPtr<CefListValue> arguments = message->GetArgumentList();
   if (name == "js-to-cef::JS_ERROR_HANDLER") {
-    std::cout << "!!!!!!!!!!!!!! Javascript Error !!!!!!!!!!!!!!!: "
-              << StringArgument(arguments, 0) << std::endl;
+    LogLine("!!!!!!!!!!!!!! Javascript Error !!!!!!!!!!!!!!!: " + StringArgument(arguments, 0));
     return true;
   }
   if (name == "BROWSER_CONTEXT_CREATED") {
@@ -58,12 +56,12 @@ bool TimelineController::RouteProcessMessage(CefRefPtr<CefBrowser> browser,
   }
   if (name == "postMessage") {
     if (arguments->GetSize() == 0 || arguments->GetType(0) != VTYPE_DICTIONARY) {
-      std::cout << "postMessage without a message object: ignored" << std::endl;
+      LogLine("postMessage without a message object: ignored");
       return true;
     }
     return HandlePostedMessage(browser, arguments->GetDictionary(0));
   }
-  std::cout << "Unknown Message: " << name << ". Cannot process message" << std::endl;
+  LogLine("Unknown Message: " + name + ". Cannot process message");
   return false;
 }
 
@@ -73,7 +71,7 @@ bool TimelineController::HandlePostedMessage(CefRefPtr<CefBrowser> browser,
   const std::map<std::string, PostedMessageHandler>& handlers = PostedMessageHandlers();
   auto found = handlers.find(name);
   if (found == handlers.end()) {
-    std::cout << "TimelineController: Unknown posted message received : " << name << std::endl;
+    LogLine("TimelineController: Unknown posted message received : " + name);
     return true;
   }
   if (!found->second) return true;
@@ -224,22 +222,21 @@ bool TimelineController::HandleMinimizeWindowMessage(CefRefPtr<CefBrowser> brows
 
 bool TimelineController::HandleConsoleLogMessage(CefRefPtr<CefBrowser>,
                                                  CefRefPtr<CefDictionaryValue> message) {
-  std::cout << "Javascript Log: " << StringMember(message, "log") << std::endl;
+  LogLine("Javascript Log: " + StringMember(message, "log"));
   return true;
 }
 
 bool TimelineController::HandleInitializedMessage(CefRefPtr<CefBrowser>,
                                                   CefRefPtr<CefDictionaryValue>) {
   _webAppInitialized = true;
-  std::cout << "Initializing Vexa Timeline application" << std::endl;
+  LogLine("Initializing Vexa Timeline application");
   SendInitialData();
   return true;
 }
 
 bool TimelineController::HandleStandardTemplateOpenedMessage(CefRefPtr<CefBrowser>,
                                                              CefRefPtr<CefDictionaryValue>) {
-  std::cout << "TODO: HandleOpenStandardTemplateMessage not implemented - is it needed?"
-            << std::endl;
+  LogLine("TODO: HandleOpenStandardTemplateMessage not implemented - is it needed?");
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "webapp/timeline_scheme_handler_factory.h"
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
 #include "CEF_Container/browser/resource_setup.h"
@@ -13,6 +12,7 @@
 #include "include/wrapper/cef_closure_task.h"
 #include "include/wrapper/cef_helpers.h"
 #include "include/wrapper/cef_stream_resource_handler.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/mime_types.h"
 #include "platform/text_utilities.h"
@@ -99,7 +99,7 @@ class UserFileResourceHandler : public CefResourceHandler {
     CefRefPtr<CefStreamReader> reader =
         path.empty() ? nullptr : CefStreamReader::CreateForFile(path);
     if (!reader) {
-      std::cout << "Failed to Load: " << _url << std::endl;
+      LogLine("Failed to Load: " + _url);
       callback->Cancel();
       return;
     }
@@ -175,7 +175,7 @@ class TimelineSchemeHandlerFactory : public CefSchemeHandlerFactory {
     const bool local = StartsWithIgnoreCase(url, "local");
     if (local || StartsWithIgnoreCase(url, "relative")) {
       if (!IsFromOwnPage(browser, frame)) {
-        std::cout << "Failed to Load: " << url << std::endl;
+        LogLine("Failed to Load: " + url);
         return nullptr;
       }
       const std::string location = StripUrlScheme(url);
@@ -187,10 +187,10 @@ class TimelineSchemeHandlerFactory : public CefSchemeHandlerFactory {
     if (StartsWithIgnoreCase(url, "http")) {
       reader = ProgramFileReader(url);
     } else {
-      std::cout << "Received unknown request protocol:" << url << std::endl;
+      LogLine("Received unknown request protocol:" + url);
     }
     if (!reader) {
-      std::cout << "Failed to Load: " << url << std::endl;
+      LogLine("Failed to Load: " + url);
       return nullptr;
     }
     return new CefStreamResourceHandler(MimeTypeOfName(url), reader);

@@ -1,7 +1,7 @@
 #include "webapp/timeline_web_app_interface.h"
+#include "platform/diagnostics.h"
 
 #include <cstdio>
-#include <iostream>
 #include <utility>
 
 namespace vexatimeline {
@@ -30,7 +30,7 @@ void TimelineWebAppInterface::OnInterfaceToWebAppReady() {
 
 void TimelineWebAppInterface::CompleteStartupStep(std::atomic<bool>& step, const char* log_line) {
   step.exchange(true);
-  std::cout << log_line << std::endl;
+  LogLine(log_line);
   // Whichever step comes last tells the page.
   if (_browserContextCreated.load() && _webViewLoadComplete.load() &&
       _interfaceToWebAppReady.load()) {
@@ -39,27 +39,25 @@ void TimelineWebAppInterface::CompleteStartupStep(std::atomic<bool>& step, const
 }
 
 void TimelineWebAppInterface::OnWebAppInitComplete() {
-  std::cout << "(6) WebViewControllerBase::OnWebAppInitComplete() Web App initialization complete"
-            << std::endl;
+  LogLine("(6) WebViewControllerBase::OnWebAppInitComplete() Web App initialization complete");
   SendInitialBrowserData();
   PerformWebViewLoadCompleteCallbacks();
 }
 
 void TimelineWebAppInterface::SendInitialBrowserData() {
-  std::cout << "Sending Initial Browser Data (to web app)" << std::endl;
+  LogLine("Sending Initial Browser Data (to web app)");
 }
 
 void TimelineWebAppInterface::OnWebViewInitComplete() {
-  std::cout << "(5) WebViewControllerBase::OnWebViewInitComplete(): sending init complete msg to "
-               "web app"
-            << std::endl;
+  LogLine(
+      "(5) WebViewControllerBase::OnWebViewInitComplete(): sending init complete msg to web app");
   SendWithBrowserData("cef-to-js::CEF_CONTAINER_INIT_COMPLETE");
 }
 
 void TimelineWebAppInterface::PerformWebViewLoadCompleteCallbacks() {
-  std::cout << "(4) WebViewControllerBase::PerformWebViewLoadCompleteCallbacks() performing "
-               "registered callbacks"
-            << std::endl;
+  LogLine(
+      "(4) WebViewControllerBase::PerformWebViewLoadCompleteCallbacks() performing registered "
+      "callbacks");
   if (_loadCompleteCallbacksPerformed.exchange(true)) return;
   // By index: a callback may register another, which then runs at once
   // instead of joining the vector.
