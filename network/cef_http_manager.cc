@@ -1,11 +1,11 @@
 #include "network/cef_http_manager.h"
 
-#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "include/wrapper/cef_closure_task.h"
 #include "network/make_cef_request.h"
+#include "platform/diagnostics.h"
 
 VXCEFHttpManager::VXCEFHttpManager()
     : _completionBinder([this](VXCEFHttpRequestClient* client, int status, const std::string& mimeType,
@@ -57,7 +57,7 @@ void VXCEFHttpManager::Download(const std::string& requestId, const VXHttpReques
   CefRefPtr<VXCEFHttpRequestClient> client =
       new VXCEFHttpRequestClient(_completionBinder, _progressBinder, true, filePath);
   if (!client->CanWriteFile()) {
-    std::printf("Download not started: its file cannot be made\n");
+    LogLine("Download not started: its file cannot be made");
     AnswerUnstarted(requestId);
     return;
   }
@@ -75,7 +75,7 @@ void VXCEFHttpManager::Start(const std::string& requestId, const VXHttpRequest& 
   CefRefPtr<CefURLRequest> cefRequest = CefURLRequest::Create(MakeCefRequest(request), client.get(), nullptr);
   if (!cefRequest) {
     _clients.erase(requestId);
-    std::printf("Request not started: CEF made no URL request\n");
+    LogLine("Request not started: CEF made no URL request");
     AnswerUnstarted(requestId);
     return;
   }

@@ -1,8 +1,8 @@
 #include "network/cef_http_request_client.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "platform/diagnostics.h"
 #include "platform/file_replace.h"
 #include "platform/file_system_delegate.h"
 
@@ -38,9 +38,8 @@ void VXCEFHttpRequestClient::Detach() {
 }
 
 void VXCEFHttpRequestClient::OnRequestComplete(CefRefPtr<CefURLRequest> request) {
-  std::printf("requestStatus: %d; error_code: %d\n", static_cast<int>(request->GetRequestStatus()),
-              static_cast<int>(request->GetRequestError()));
-  std::fflush(stdout);
+  LogLine("requestStatus: " + std::to_string(static_cast<int>(request->GetRequestStatus())) +
+          "; error_code: " + std::to_string(static_cast<int>(request->GetRequestError())));
 
   int status = 0;
   std::string mimeType;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 
 namespace {
@@ -54,9 +55,17 @@ const Crypt32* LoadCrypt32() {
   return api;
 }
 
-void PrintError(const char* what) { std::printf("%s failed with %lx\n", what, GetLastError()); }
+// The failure's line as it has always been printed, the code in hex, then
+// the code with the system's text for it.
+void PrintError(const char* what) {
+  const DWORD code = GetLastError();
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%lx", code);
+  LogLine(std::string(what) + " failed with " + hex);
+  LogWin32Error(what, code);
+}
 
-void PrintLine(const char* text) { std::printf("%s\n", text); }
+void PrintLine(const char* text) { LogLine(text); }
 
 // A zero-filled block from LocalAlloc, released with its holder.
 class LocalBlock {

@@ -1,7 +1,5 @@
 #include "network/version_manager.h"
 
-#include <iostream>
-
 #include "include/cef_task.h"
 #include "include/wrapper/cef_closure_task.h"
 #include "include/wrapper/cef_helpers.h"
@@ -9,6 +7,7 @@
 #include "network/bundle_updater.h"
 #include "network/server_requests.h"
 #include "network/web_app_bundles.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/json_text.h"
 #include "platform/text_utilities.h"
@@ -98,11 +97,11 @@ void VXVersionManager::HandleUpdateCheckResponse(const std::string& body, const 
   std::string editorAppcastUrl;
   const bool readerAvailable = ReadBundleEntry(answer, true, readerNeedsShell, readerAppcastUrl);
   const bool editorAvailable = ReadBundleEntry(answer, false, editorNeedsShell, editorAppcastUrl);
-  std::cout << "HandleUpdateCheckResponse():\n"
-            << "\t readerUpdateAvailable " << readerAvailable << "\n"
-            << "\t readerShellUpdateRequired " << readerNeedsShell << "\n"
-            << "\t editorUpdateAvailable " << editorAvailable << "\n"
-            << "\t editorShellUpdateRequired " << editorNeedsShell << std::endl;
+  LogLine("HandleUpdateCheckResponse():");
+  LogLine("\t readerUpdateAvailable " + std::to_string(readerAvailable));
+  LogLine("\t readerShellUpdateRequired " + std::to_string(readerNeedsShell));
+  LogLine("\t editorUpdateAvailable " + std::to_string(editorAvailable));
+  LogLine("\t editorShellUpdateRequired " + std::to_string(editorNeedsShell));
 
   const bool shellUpdateAsked = readerNeedsShell || editorNeedsShell;
   if (shellUpdateAsked) {

@@ -1,6 +1,5 @@
 #include "network/win_version_manager.h"
 
-#include <iostream>
 #include <stdexcept>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "network/server_requests.h"
 #include "network/shell_update_state.h"
 #include "network/shell_updater.h"
+#include "platform/diagnostics.h"
 #include "webapp/web_app_archive.h"
 
 namespace {
@@ -61,7 +61,7 @@ vexatimeline::TimelineUpdateServices VersionManagerUpdateServices() {
 VXWINVersionManager::~VXWINVersionManager() = default;
 
 void VXWINVersionManager::Unimplemented() {
-  std::cout << "Error: Not implemented" << std::endl;
+  LogLine("Error: Not implemented");
   throw std::runtime_error("unknown");
 }
 

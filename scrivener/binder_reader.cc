@@ -1,8 +1,8 @@
 #include "scrivener/binder_reader.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "platform/diagnostics.h"
 #include "scrivener/binder_item_files.h"
 #include "scrivener/binder_xml.h"
 #include "scrivener/scrivener_names.h"
@@ -32,7 +32,7 @@ Json::Value ItemKeywords(const PLXmlElement& item, const std::map<int, std::stri
     const int id = keyword->IntValue();
     const auto found = keywordTitles.find(id);
     if (found == keywordTitles.end()) {
-      std::printf("Could not find keyword with ID: %d\n", id);
+      LogLine("Could not find keyword with ID: " + std::to_string(id));
       continue;
     }
     keywords.append(found->second);

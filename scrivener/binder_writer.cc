@@ -1,10 +1,10 @@
 #include "scrivener/binder_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 
 #include "platform/date_time.h"
+#include "platform/diagnostics.h"
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
 #include "scrivener/binder_item_files.h"
@@ -320,7 +320,7 @@ std::vector<std::string> KeywordIdTexts(const BinderSyncContext& context, const 
     }
     const auto id = context.inverseKeywordMap.find(title);
     if (id == context.inverseKeywordMap.end()) {
-      std::printf("Sync Error: somehow the keyword %s does not appear in inverseKeywordMap\n", title.c_str());
+      LogLine("Sync Error: somehow the keyword " + title + " does not appear in inverseKeywordMap");
       continue;
     }
     result.push_back(std::to_string(id->second));
@@ -474,8 +474,8 @@ void MoveRemainingToTrash(PLXmlElement& trashFolder, DetachedItems& detached) {
   while (!remaining.empty()) {
     const auto root = std::find_if(remaining.begin(), remaining.end(), isRoot);
     if (root == remaining.end()) {
-      std::printf("MAJOR ERROR: remainingElements is not null, but couldn't find anything that should be "
-                  "deleted as a root\n");
+      LogLine("MAJOR ERROR: remainingElements is not null, but couldn't find anything that should be "
+              "deleted as a root");
       break;
     }
     std::unique_ptr<PLXmlElement> element = std::move(root->second);
@@ -516,10 +516,10 @@ void ApplyItemFileChanges(BinderSyncContext& context) {
         const std::string folder = BinderItemDataFolder(context.itemFiles.PackageFolder(), change.uuid);
         if (!folder.empty() && !g_fileSystem->IsDirectory(folder)) g_fileSystem->CreateDirectories(folder);
       } else if (!context.itemFiles.WriteSynopsis(change.uuid, change.id, change.synopsis)) {
-        std::printf("Could not write the synopsis of binder item %s\n", change.uuid.c_str());
+        LogLine("Could not write the synopsis of binder item " + change.uuid);
       }
     } catch (const std::exception& e) {
-      std::printf("Could not change the files of binder item %s: %s\n", change.uuid.c_str(), e.what());
+      LogLine("Could not change the files of binder item " + change.uuid + ": " + e.what());
     }
   }
 }

@@ -1,11 +1,11 @@
 #include "scrivener/legacy_scrivener_manager.h"
 
-#include <iostream>
 #include <utility>
 
 #include <json/value.h>
 #include <json/writer.h>
 
+#include "platform/diagnostics.h"
 #include "scrivener/legacy_representation.h"
 #include "scrivener/project_lock_wait.h"
 #include "scrivener/project_writer.h"
@@ -17,7 +17,7 @@ namespace {
 
 // The older sync keeps no log, but a refused lock-file application is still
 // worth a diagnostic line.
-void PrintDiagnostic(const std::string& text) { std::cout << text << std::endl; }
+void PrintDiagnostic(const std::string& text) { LogLine(text); }
 
 void Silent(const std::string&) {}
 

@@ -1,8 +1,8 @@
 #include "scrivener/project_settings_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/diagnostics.h"
 #include "scrivener/binder_writer.h"
 #include "scrivener/binder_xml.h"
 #include "scrivener/project_fields.h"
@@ -79,7 +79,7 @@ void WriteListItems(PLXmlElement& list, const Json::Value& options, const std::s
     const std::string label = option[names::kLabelKey].asString();
     // The negative entries stay where they are, and one ID names one item.
     if (IdNumber(id) < 0 || !written.insert(id).second) {
-      std::printf("Skipping list item with ID %s\n", id.c_str());
+      LogLine("Skipping list item with ID " + id);
       continue;
     }
     const auto existing = kept.find(id);
@@ -132,7 +132,7 @@ void WriteCustomFieldDefinitions(PLXmlElement& customMetaDataSettings, MetaDataF
     const std::string id = customFieldsOrder[i].asString();
     if (id == names::kLabelKey || id == names::kStatusKey) continue;
     if (!written.insert(id).second) {
-      std::printf("Skipping custom field %s named twice in customFieldsOrder\n", id.c_str());
+      LogLine("Skipping custom field " + id + " named twice in customFieldsOrder");
       continue;
     }
     std::unique_ptr<PLXmlElement> field;

@@ -1,10 +1,10 @@
 #include "scrivener/project_writer.h"
 
-#include <cstdio>
 #include <exception>
 #include <set>
 
 #include "platform/date_time.h"
+#include "platform/diagnostics.h"
 #include "platform/file_replace.h"
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
@@ -230,7 +230,7 @@ std::string WriteRepresentation(const TreeForm& form, const std::string& project
   const std::string problem = ReadBack(project, saved);
   if (!problem.empty()) {
     if (!ReplaceFileWithCopy(backup, project.binderFile)) {
-      std::printf("Could not put back %s from %s\n", project.binderFile.c_str(), backup.c_str());
+      LogLine("Could not put back " + project.binderFile + " from " + backup);
     }
     return FailureReply("The saved Scrivener project does not read back (" + problem + ")");
   }

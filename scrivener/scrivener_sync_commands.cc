@@ -1,7 +1,6 @@
 #include "scrivener/scrivener_sync_commands.h"
 
 #include <chrono>
-#include <iostream>
 #include <thread>
 #include <utility>
 
@@ -9,6 +8,7 @@
 
 #include "include/cef_task.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
@@ -152,7 +152,7 @@ void ScrivenerSyncCommands::UpdateExternalSyncRepresentation(const std::string& 
                                                             const std::string& changedContentIds) {
   if (!_syncEnabled) return;
   if (!_scrivenerManager || _scrivenerManager->GetProjectPath() != _syncPath) {
-    std::cout << "UpdateExternalSyncRepresentation blocked because project path has changed" << std::endl;
+    LogLine("UpdateExternalSyncRepresentation blocked because project path has changed");
     return;
   }
   // Held by this call: a new sync path from inside a question replaces the

@@ -3,9 +3,9 @@
 #include <time.h>
 
 #include <exception>
-#include <iostream>
 
 #include "platform/date_time.h"
+#include "platform/diagnostics.h"
 #include "platform/file_system_delegate.h"
 #include "platform/plain_file_append.h"
 
@@ -15,7 +15,8 @@ std::string SyncLogTimestamp() {
 }
 
 void WriteSyncLog(const std::string& text) {
-  const std::string line = SyncLogTimestamp() + ": " + text + "\n";
+  const std::string entry = SyncLogTimestamp() + ": " + text;
+  const std::string line = entry + "\n";
   std::string path;
   try {
     path = g_fileSystem->SharedDataPath("Logs") + "/sync.log";
@@ -26,5 +27,5 @@ void WriteSyncLog(const std::string& text) {
   // and the UI thread's never overwrite each other; the machine-wide folder
   // is writable by every user, so a link there is not written through.
   if (!path.empty()) AppendToPlainFile(path, line);
-  std::cout << line << std::flush;
+  LogLine(entry);
 }
