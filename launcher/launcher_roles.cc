@@ -12,6 +12,7 @@
 #include "launcher/private_folder.h"
 #include "launcher/update_installation.h"
 #include "network/installer_log.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
@@ -87,15 +88,15 @@ void InstallFromPrivateCopy(const std::string& prefix, const std::string& signat
   unsigned long error = 0;
   const std::unique_ptr<PrivateFolder> folder = PrivateFolder::Create(&error);
   if (folder == nullptr) {
-    WriteInstallerLog("Installer only: *** could not create a private folder, error " +
-                      std::to_string(error));
+    WriteInstallerLog("Installer only: *** could not create a private folder: " +
+                      Win32ErrorDescription(error));
     return;
   }
   const std::string installer = folder->Path() + "/update.exe";
   if (!CopyFileW(Utf8ToWide(UpdateInstallerPath()).c_str(), Utf8ToWide(installer).c_str(),
                  TRUE)) {
-    WriteInstallerLog("Installer only: *** could not copy the installer, error " +
-                      std::to_string(GetLastError()));
+    WriteInstallerLog("Installer only: *** could not copy the installer: " +
+                      Win32ErrorDescription(GetLastError()));
     return;
   }
   if (!ValidateUpdateFile(installer, signature, version, prefix + "/VexaTimeline.exe")) return;
@@ -144,7 +145,10 @@ void RelaunchApplication(const std::string& path) {
   info.lpFile = file.c_str();
   info.lpParameters = L"";
   info.nShow = SW_SHOW;
-  if (!ShellExecuteExW(&info)) return;
+  if (!ShellExecuteExW(&info)) {
+    WriteInstallerLog("*** could not relaunch " + path + ": " + Win32ErrorDescription(GetLastError()));
+    return;
+  }
   const VXWINScopedHandle program(info.hProcess);
 }
 

@@ -11,9 +11,11 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "launcher/launcher_roles.h"
 #include "launcher/testing/launcher_runs_for_tests.h"
 #include "launcher/update_installation.h"
 #include "network/update_signing_for_tests.h"
+#include "platform/diagnostics.h"
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
 #include "platform/json_text.h"
@@ -163,6 +165,17 @@ class LauncherRolesTest : public ::testing::Test {
   std::string relaunchEventName_;
   VXWINScopedHandle relaunchEvent_;
 };
+
+// The program gone from where the hand-over said: the log says why it does
+// not come back.
+TEST(RelaunchApplicationTest, AProgramThatCannotBeStartedIsLoggedWithTheReason) {
+  ScratchUserDataFileSystem folders;
+  const std::string missing = folders / "VexaTimeline.exe";
+  RelaunchApplication(missing);
+  EXPECT_THAT(ReadRawFile(folders.SharedDataPath("Logs") + "/installer.log"),
+              HasSubstr(": *** could not relaunch " + missing + ": error 2: " +
+                        Win32ErrorText(ERROR_FILE_NOT_FOUND)));
+}
 
 TEST_F(LauncherRolesTest, MissingOrInvalidHandOverAbortsAndIsDeleted) {
   const char* const texts[] = {nullptr, "", "[]", "{}", "not json", "\"install\""};

@@ -11,6 +11,7 @@
 #include "network/signature_checks.h"
 #include "network/signer_info.h"
 #include "network/update_verification_key.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/text_utilities.h"
 #include "platform/win_scoped_handle.h"
@@ -152,8 +153,8 @@ void RunInstaller(const std::string& path, const std::string& prefix) {
   info.lpParameters = parameters.c_str();
   info.nShow = SW_SHOW;
   if (!ShellExecuteExW(&info)) {
-    WriteInstallerLog("*** Installer could not be started, error " +
-                      std::to_string(GetLastError()));
+    WriteInstallerLog("*** Installer could not be started: " +
+                      Win32ErrorDescription(GetLastError()));
   }
   const VXWINScopedHandle installer(info.hProcess);
   WriteInstallerLog("Installation process started, waiting for completion");

@@ -28,6 +28,10 @@ std::string Win32ErrorText(std::uint32_t code) {
   return text.empty() ? "unknown error" : WideToUtf8(text);
 }
 
+std::string Win32ErrorDescription(std::uint32_t code) {
+  return "error " + std::to_string(code) + ": " + Win32ErrorText(code);
+}
+
 void LogWin32Error(const std::string& what, std::uint32_t code) {
-  LogLine(what + ": error " + std::to_string(code) + ": " + Win32ErrorText(code));
+  LogLine(what + ": " + Win32ErrorDescription(code));
 }

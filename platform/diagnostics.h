@@ -14,7 +14,11 @@ void LogLine(const std::string& line);
 // with; "unknown error" when the system has none.
 std::string Win32ErrorText(std::uint32_t code);
 
-// Writes "<what>: error <code>: <Win32ErrorText(code)>".
+// "error <code>: <Win32ErrorText(code)>", for a line that goes elsewhere
+// (the installer log) in the form LogWin32Error writes.
+std::string Win32ErrorDescription(std::uint32_t code);
+
+// Writes "<what>: " + Win32ErrorDescription(code).
 void LogWin32Error(const std::string& what, std::uint32_t code);
 
 #endif  // VX_PLATFORM_DIAGNOSTICS_H_
