@@ -75,33 +75,35 @@ TEST_F(TimelineMessageDispatchTest, NamesMatchExactlyAndUnknownOnesAreReported) 
   for (const auto& c : cases) EXPECT_EQ(c.output, OutputOf(c.script)) << c.script;
 }
 
+// Each hostile message is reported as what it is, and the next message is
+// handled as usual (OutputOf waits for it).
 TEST_F(TimelineMessageDispatchTest, HostileMessagesLeaveTheWindowWorking) {
-  const char* scripts[] = {
-      "CefContainerInterface.postMessage()",
-      "CefContainerInterface.postMessage('nativeBroadcast:FILE_EXIT')",
-      "CefContainerInterface.postMessage([{msg: 'nativeBroadcast:FILE_EXIT'}])",
-      "CefContainerInterface.postMessage(null)",
-      "post({msg: 42})",
-      "post({msg: 'nativeBroadcast:CONSOLE_LOG', log: 5})",
-      "post({msg: 'nativeBroadcast:CONSOLE_LOG', log: {a: 1}})",
-      "CefContainerInterface['js-to-cef::JS_ERROR_HANDLER']()",
-      "CefContainerInterface['js-to-cef::JS_ERROR_HANDLER'](7)",
-      "post({msg: 'nativeBroadcast:MAXIMIZE_WINDOW', extra: [1, [2, [3]]]})",
-      "post({msg: TenMegabytes('x')})",
+  const std::string ignored = "postMessage without a message object: ignored\n";
+  const std::string unknown = "TimelineController: Unknown posted message received : ";
+  const std::string scriptError = "!!!!!!!!!!!!!! Javascript Error !!!!!!!!!!!!!!!: \n";
+  const struct {
+    const char* script;
+    std::string output;
+  } cases[] = {
+      {"CefContainerInterface.postMessage()", ignored},
+      {"CefContainerInterface.postMessage('nativeBroadcast:FILE_EXIT')", ignored},
+      {"CefContainerInterface.postMessage([{msg: 'nativeBroadcast:FILE_EXIT'}])", ignored},
+      {"CefContainerInterface.postMessage(null)", ignored},
+      {"post({msg: 42})", unknown + "\n"},
+      {"post({msg: 'nativeBroadcast:CONSOLE_LOG', log: 5})", "Javascript Log: \n"},
+      {"post({msg: 'nativeBroadcast:CONSOLE_LOG', log: {a: 1}})", "Javascript Log: \n"},
+      {"CefContainerInterface['js-to-cef::JS_ERROR_HANDLER']()", scriptError},
+      {"CefContainerInterface['js-to-cef::JS_ERROR_HANDLER'](7)", scriptError},
+      {"post({msg: 'nativeBroadcast:MAXIMIZE_WINDOW', extra: [1, [2, [3]]]})", ""},
   };
+  for (const auto& c : cases) EXPECT_EQ(c.output, OutputOf(c.script)) << c.script;
+
+  // Sixteen megabytes of name, which cross slowly on a loaded machine.
   Evaluate(browser_,
            "function TenMegabytes(c) { while (c.length < 10 * 1024 * 1024) c += c; return c; }");
-  for (const char* script : scripts) {
-    SCOPED_TRACE(script);
-    // Ten megabytes cross slowly on a loaded machine.
-    const std::string output = OutputOf(script, 120000);
-    EXPECT_EQ(std::string::npos, output.find("Javascript Log: mark")) << output.substr(0, 200);
-  }
-  EXPECT_EQ("TimelineController: Unknown posted message received : \n",
-            OutputOf("post({msg: 42})"));
-  EXPECT_EQ("Javascript Log: \n", OutputOf("post({msg: 'nativeBroadcast:CONSOLE_LOG', log: 5})"));
-  EXPECT_EQ("postMessage without a message object: ignored\n",
-            OutputOf("CefContainerInterface.postMessage('x')"));
+  const std::string output = OutputOf("post({msg: TenMegabytes('x')})", 120000);
+  EXPECT_TRUE(output == unknown + std::string(16 * 1024 * 1024, 'x') + "\n")
+      << output.size() << " bytes: " << output.substr(0, 200);
   // Still the same page, still answered.
   EXPECT_EQ("http://editor/index.html", browser_->GetMainFrame()->GetURL().ToString());
   EXPECT_EQ(1u, cefstandin::GetLiveBrowsers().size());
