@@ -20,7 +20,8 @@ RootWindowManager::RootWindowManager()
     : terminate_when_all_windows_closed_(true),
       request_context_per_browser_(HasGlobalSwitch("request-context-per-browser")),
       request_context_shared_cache_(HasGlobalSwitch("request-context-shared-cache")),
-      image_cache_(new ImageCache()) {}
+      image_cache_(new ImageCache()),
+      weak_factory_(this) {}
 
 RootWindowManager::~RootWindowManager() {
   image_cache_ = nullptr;
@@ -174,8 +175,8 @@ void RootWindowManager::OnRootWindowDestroyed(RootWindow* root_window) {
     active_browser_ = nullptr;
   }
   if (terminate_when_all_windows_closed_ && root_windows_.empty()) {
-    CefPostTask(TID_UI, CefCreateClosureTask(
-                            base::Bind(&RootWindowManager::QuitOnUiThread, base::Unretained(this))));
+    CefPostTask(TID_UI, CefCreateClosureTask(base::Bind(&RootWindowManager::QuitOnUiThread,
+                                                        weak_factory_.GetWeakPtr())));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "CEF_Container/browser/temp_window_win.h"
 #include "include/base/cef_lock.h"
 #include "include/base/cef_macros.h"
+#include "include/base/cef_weak_ptr.h"
 #include "include/cef_request_context.h"
 
 namespace client {
@@ -88,6 +89,9 @@ class RootWindowManager : public RootWindow::Delegate {
   CefRefPtr<CefRequestContext> shared_request_context_;
   ExtensionSet extensions_;
   scoped_refptr<ImageCache> image_cache_;
+
+  // Last: a quit still queued when the manager goes is dropped.
+  base::WeakPtrFactory<RootWindowManager> weak_factory_;
 
   DISALLOW_COPY_AND_ASSIGN(RootWindowManager);
 };

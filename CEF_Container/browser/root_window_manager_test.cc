@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "CEF_Container/browser/client_request_context_handler.h"
@@ -152,6 +154,45 @@ TEST_F(RootWindowManagerTest, RootWindowOfABrowser) {
   EXPECT_FALSE(RootWindow::GetForBrowser(-5));
   EXPECT_EQ(400, manager().GetMinimumWindowWidth());
   EXPECT_EQ(400, manager().GetMinimumWindowHeight());
+}
+
+void SetTrue(bool* flag) { *flag = true; }
+
+// Dispatches the UI thread's messages one at a time until `done`, so that
+// what the last one posted is still queued; false after ten seconds.
+bool DispatchUntil(const std::function<bool()>& done) {
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (!done()) {
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    } else if (GetTickCount64() >= deadline) {
+      return false;
+    } else {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+  }
+  return true;
+}
+
+// The quit posted as the last window goes can still be queued when the
+// manager is destroyed, as it is at the end of each test here.
+TEST(RootWindowManagerLifetimeTest, AQuitStillQueuedWhenTheManagerGoesIsDropped) {
+  std::unique_ptr<ShellTestEnvironment> environment(new ShellTestEnvironment());
+  RootWindowConfig config;
+  config.url = "about:blank";
+  scoped_refptr<RootWindow> window = environment->manager().CreateRootWindow(config);
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return window->GetBrowser() != nullptr; }));
+  window->Close(true);
+  window = nullptr;
+  ASSERT_TRUE(DispatchUntil([&] { return environment->manager().root_windows().empty(); }))
+      << "the closed window did not go";
+  environment.reset();
+
+  bool later = false;
+  CefPostTask(TID_UI, CefCreateClosureTask(base::Bind(&SetTrue, &later)));
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return later; }));
 }
 
 TEST(ClientRequestContextHandlerTest, PluginPolicy) {
