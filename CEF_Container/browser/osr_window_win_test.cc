@@ -132,6 +132,14 @@ class OsrWindowTest : public ::testing::Test {
     return calls;
   }
 
+  // The pixel format the OpenGL renderer set on the window; 0 before it.
+  int PixelFormat() {
+    const HDC dc = GetDC(hwnd_);
+    const int format = GetPixelFormat(dc);
+    ReleaseDC(hwnd_, dc);
+    return format;
+  }
+
   CefRect ViewRect() {
     CefRect rect;
     window_->client_handler()->GetRenderHandler()->GetViewRect(browser_, rect);
@@ -157,10 +165,13 @@ TEST_F(OsrWindowTest, MakesAChildWindowTheWindowlessBrowserPaintsInto) {
   EXPECT_TRUE(browser_->GetHost()->IsWindowRenderingDisabled());
 
   // The page's frames reach the OpenGL renderer, which set up the window's
-  // pixel format; what the page shows is its title.
-  ASSERT_TRUE(cefstandin::RunUntil([&] { return GetPixelFormat(GetDC(hwnd_)) != 0; }));
-  ASSERT_FALSE(cefstandin::GetPaintedLines(browser_).empty());
-  EXPECT_EQ("Off-screen page", cefstandin::GetPaintedLines(browser_)[0]);
+  // pixel format; what the page shows is its title. A frame painted before
+  // the title came may be the first one there.
+  EXPECT_TRUE(cefstandin::RunUntil([&] {
+    const std::vector<std::string> lines = cefstandin::GetPaintedLines(browser_);
+    return PixelFormat() != 0 && !lines.empty() && lines[0] == "Off-screen page";
+  })) << "pixel format " << PixelFormat() << ", painted lines "
+      << ::testing::PrintToString(cefstandin::GetPaintedLines(browser_));
 }
 
 TEST_F(OsrWindowTest, ScaleFactorsOutsideOneToFourAndRepeatsChangeNothing) {
@@ -530,7 +541,7 @@ TEST_F(OsrWindowTest, SharedTexturesWithoutDirect3DFallBackToOpenGLAfterOneError
   // ... and the OpenGL renderer draws: turning the page renders a frame.
   PostMessageW(hwnd_, WM_LBUTTONDOWN, MK_SHIFT, MAKELPARAM(100, 100));
   PostMessageW(hwnd_, WM_MOUSEMOVE, MK_SHIFT | MK_LBUTTON, MAKELPARAM(120, 110));
-  EXPECT_TRUE(cefstandin::RunUntil([&] { return GetPixelFormat(GetDC(hwnd_)) != 0; }));
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return PixelFormat() != 0; }));
   PostMessageW(hwnd_, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(120, 110));
 }
 
@@ -562,7 +573,7 @@ TEST_F(OsrWindowTest, APopupBrowserGetsItsWindowAndRendererOnlyFromShowPopup) {
   EXPECT_EQ(parent_->hwnd(), GetParent(hwnd_));
   EXPECT_EQ(1u, WaitForCalls("WasResized", 1).size());
   // The frame WasResized brought went to a renderer of this window.
-  EXPECT_TRUE(cefstandin::RunUntil([&] { return GetPixelFormat(GetDC(hwnd_)) != 0; }));
+  EXPECT_TRUE(cefstandin::RunUntil([&] { return PixelFormat() != 0; }));
   DestroyWindow(temp);
 }
 
