@@ -26,30 +26,27 @@ inline void WriteStoredZip(const std::string& path,
   for (const auto& [name, content] : files) {
     const std::uint32_t crc =
         crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
+    // The fields a local header and its central directory entry share: version
+    // needed, flags, method (stored), time, date, CRC, sizes, name length.
+    auto put_shared_fields = [&](std::string& out) {
+      PutLe(out, 20, 2);
+      PutLe(out, 0, 2);
+      PutLe(out, 0, 2);
+      PutLe(out, 0, 2);
+      PutLe(out, 0x21, 2);
+      PutLe(out, crc, 4);
+      PutLe(out, content.size(), 4);
+      PutLe(out, content.size(), 4);
+      PutLe(out, name.size(), 2);
+    };
     const std::uint64_t offset = data.size();
     PutLe(data, 0x04034B50, 4);
-    PutLe(data, 20, 2);
-    PutLe(data, 0, 2);
-    PutLe(data, 0, 2);
-    PutLe(data, 0, 2);
-    PutLe(data, 0x21, 2);
-    PutLe(data, crc, 4);
-    PutLe(data, content.size(), 4);
-    PutLe(data, content.size(), 4);
-    PutLe(data, name.size(), 2);
+    put_shared_fields(data);
     PutLe(data, 0, 2);
     data += name + content;
     PutLe(directory, 0x02014B50, 4);
     PutLe(directory, 20, 2);
-    PutLe(directory, 20, 2);
-    PutLe(directory, 0, 2);
-    PutLe(directory, 0, 2);
-    PutLe(directory, 0, 2);
-    PutLe(directory, 0x21, 2);
-    PutLe(directory, crc, 4);
-    PutLe(directory, content.size(), 4);
-    PutLe(directory, content.size(), 4);
-    PutLe(directory, name.size(), 2);
+    put_shared_fields(directory);
     PutLe(directory, 0, 2);
     PutLe(directory, 0, 2);
     PutLe(directory, 0, 2);
