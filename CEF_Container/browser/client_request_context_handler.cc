@@ -5,9 +5,9 @@
 #include "CEF_Container/browser/main_context.h"
 #include "CEF_Container/browser/root_window_manager.h"
 #include "CEF_Container/shared/browser/extension_util.h"
-#include "include/base/cef_logging.h"
 #include "include/cef_command_line.h"
 #include "include/wrapper/cef_helpers.h"
+#include "platform/diagnostics.h"
 
 namespace client {
 
@@ -17,7 +17,7 @@ void ClientRequestContextHandler::OnRequestContextInitialized(
   CefRefPtr<CefCommandLine> command_line = CefCommandLine::GetGlobalCommandLine();
   if (!command_line || !command_line->HasSwitch("load-extension")) return;
   if (command_line->HasSwitch("request-context-per-browser")) {
-    LOG(ERROR) << "Cannot mix --load-extension and --request-context-per-browser";
+    LogLine("Cannot mix --load-extension and --request-context-per-browser");
     return;
   }
   const std::string value = command_line->GetSwitchValue("load-extension").ToString();
@@ -63,8 +63,8 @@ CefRefPtr<CefBrowser> ClientRequestContextHandler::GetActiveBrowser(
   CefRefPtr<CefBrowser> active_browser = manager ? manager->ActiveBrowser() : nullptr;
   if (!active_browser) {
     CefRefPtr<CefExtension> hosted = browser ? browser->GetHost()->GetExtension() : nullptr;
-    LOG(WARNING) << "No active browser available for extension "
-                 << (hosted ? hosted->GetIdentifier().ToString() : std::string());
+    LogLine("No active browser available for extension " +
+            (hosted ? hosted->GetIdentifier().ToString() : std::string()));
   }
   return active_browser;
 }

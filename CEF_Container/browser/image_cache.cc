@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <sstream>
+#include <string>
 
 #include "CEF_Container/shared/browser/resource_util.h"
 #include "include/base/cef_bind.h"
-#include "include/base/cef_logging.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 
 namespace client {
@@ -109,7 +111,7 @@ bool ImageCache::ReadImageSet(const ImageInfo& info, LoadedSet* loaded) {
                            : ReadFileContents(scaled.path, &bytes);
     }
     if (!read) {
-      LOG(ERROR) << "Failed to load image " << info.id << " from path " << scaled.path;
+      LogLine("Failed to load image " + info.id + " from path " + scaled.path);
       return false;
     }
     loaded->contents.push_back({kind, scaled.scale_factor, std::move(bytes)});
@@ -158,8 +160,10 @@ CefRefPtr<CefImage> ImageCache::BuildImage(const std::string& image_id, const Lo
         png ? image->AddPNG(content.scale_factor, content.bytes.data(), content.bytes.size())
             : image->AddJPEG(content.scale_factor, content.bytes.data(), content.bytes.size());
     if (!added) {
-      LOG(ERROR) << "Failed to create image " << image_id << (png ? " for PNG@" : " for JPG@")
-                 << content.scale_factor;
+      std::ostringstream line;
+      line << "Failed to create image " << image_id << (png ? " for PNG@" : " for JPG@")
+           << content.scale_factor;
+      LogLine(line.str());
       return nullptr;
     }
   }

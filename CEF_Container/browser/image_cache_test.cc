@@ -8,12 +8,14 @@
 
 #include "CEF_Container/browser/testing/shell_test_doubles.h"
 #include "include/base/cef_bind.h"
+#include "include/base/cef_logging.h"
+#include "platform/diagnostics_for_tests.h"
 #include "standins/cef/testing/cef_test_runtime.h"
-#include "standins/cef/testing/windowless_test_hooks.h"
 
 namespace client {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 const bool kRuntime = InstallShellTestRuntime();
@@ -37,9 +39,6 @@ void Record(Answer* answer, const ImageCache::ImageSet& images) {
 
 class ImageCacheTest : public ::testing::Test {
  protected:
-  void SetUp() override { cefstandin::StartCapturingLogLines(); }
-  void TearDown() override { cefstandin::StopCapturingLogLines(); }
-
   // Loads on the UI thread; `at_once` tells whether the answer came before
   // LoadImages returned.
   Answer Load(const ImageCache::ImageInfoSet& infos, bool* at_once = nullptr) {
@@ -55,7 +54,7 @@ class ImageCacheTest : public ::testing::Test {
 
   std::vector<std::string> LoggedErrors() {
     std::vector<std::string> errors;
-    for (const std::string& line : cefstandin::TakeCapturedLogLines())
+    for (const std::string& line : diagnostics_.TakeLines())
       if (line.find("Failed to") != std::string::npos) errors.push_back(line);
     return errors;
   }
@@ -67,6 +66,7 @@ class ImageCacheTest : public ::testing::Test {
            actual == scale && pixel_width == width && pixel_height == height;
   }
 
+  CapturedDiagnostics diagnostics_;
   scoped_refptr<ImageCache> cache_ = new ImageCache();
 };
 
@@ -174,6 +174,16 @@ TEST_F(ImageCacheTest, FailedSetsAnswerNullAndAreNotReadAgain) {
     EXPECT_EQ(nullptr, cache_->GetCachedImage("case"));
     EXPECT_TRUE(LoggedErrors().empty());
   }
+}
+
+TEST_F(ImageCacheTest, AFailureIsWrittenWithCefLoggingOffAsInTheProgram) {
+  // The program's CEF settings turn CEF's logging off.
+  const int level = cef_logging::GetMinLogLevel();
+  cef_logging::SetMinLogLevel(LOGSEVERITY_DISABLE);
+  Answer answer = Load({ImageCache::ImageInfo::Create1x("off", Fixture("not-a-picture.png"), false)});
+  cef_logging::SetMinLogLevel(level);
+  EXPECT_EQ(nullptr, answer.images[0]);
+  EXPECT_THAT(LoggedErrors(), ElementsAre("Failed to create image off for PNG@1"));
 }
 
 TEST_F(ImageCacheTest, TheSameMissingIdTwiceIsBuiltTwiceAndTheFirstKept) {

@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include "CEF_Container/shared/common/client_switches.h"
-#include "include/base/cef_logging.h"
 #include "include/cef_web_plugin.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 #include "platform/text_utilities.h"
 
@@ -54,7 +54,7 @@ MainContextImpl::MainContextImpl(CefRefPtr<CefCommandLine> command_line)
 
   use_views_ = command_line_->HasSwitch(switches::kUseViews);
   if (use_views_ && use_windowless_rendering_) {
-    LOG(ERROR) << "Windowless rendering is not supported by the Views framework.";
+    LogLine("Windowless rendering is not supported by the Views framework.");
     use_views_ = false;
   }
   if (use_views_ && command_line_->HasSwitch(switches::kHideFrame) && !command_line_->HasSwitch(switches::kUrl))

@@ -1,5 +1,6 @@
 #include "CEF_Container/browser/main_context_impl.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 #include <windows.h>
@@ -8,6 +9,7 @@
 
 #include "CEF_Container/shared/common/command_line_for_tests.h"
 
+#include "platform/diagnostics_for_tests.h"
 #include "platform/encoding_utilities.h"
 #include "storage/scratch_folder_for_tests.h"
 
@@ -63,13 +65,11 @@ TEST(MainContextImplTest, SwitchesSelectOptions) {
 }
 
 TEST(MainContextImplTest, ViewsWithWindowlessRenderingIsRefusedWithAnError) {
-  ::testing::internal::CaptureStderr();
+  CapturedDiagnostics diagnostics;
   MainContextImpl context(CommandLineForTests("--use-views --off-screen-rendering-enabled"));
-  const std::string logged = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(context.UseViews());
-  EXPECT_NE(std::string::npos,
-            logged.find("Windowless rendering is not supported by the Views framework."))
-      << logged;
+  EXPECT_THAT(diagnostics.TakeLines(),
+              ::testing::ElementsAre("Windowless rendering is not supported by the Views framework."));
 }
 
 TEST(MainContextImplTest, EmptiedCommandLineGivesTheProgramsSettings) {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <iomanip>
+#include <string>
 
 #include "include/base/cef_logging.h"
+#include "platform/diagnostics.h"
 #include "platform/encoding_utilities.h"
 
 namespace client {
@@ -269,9 +272,10 @@ std::shared_ptr<Geometry> Device::CreateQuad(float x, float y, float width, floa
                                     std::move(buffer));
 }
 
-std::shared_ptr<Texture2D> Device::OpenSharedTexture(HANDLE handle) {
+std::shared_ptr<Texture2D> Device::OpenSharedTexture(HANDLE handle, HRESULT* result) {
   ComPtr<ID3D11Texture2D> texture;
-  if (FAILED(device_->OpenSharedResource(handle, IID_PPV_ARGS(&texture))))
+  *result = device_->OpenSharedResource(handle, IID_PPV_ARGS(&texture));
+  if (FAILED(*result))
     return nullptr;
   D3D11_TEXTURE2D_DESC desc;
   texture->GetDesc(&desc);
@@ -282,7 +286,8 @@ std::shared_ptr<Texture2D> Device::OpenSharedTexture(HANDLE handle) {
     view_desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
     view_desc.Texture2D.MostDetailedMip = 0;
     view_desc.Texture2D.MipLevels = 1;
-    if (FAILED(device_->CreateShaderResourceView(texture.Get(), &view_desc, &view)))
+    *result = device_->CreateShaderResourceView(texture.Get(), &view_desc, &view);
+    if (FAILED(*result))
       return nullptr;
   }
   return std::make_shared<Texture2D>(std::move(texture), std::move(view));
@@ -387,19 +392,27 @@ void SwapChain::Resize(int width, int height) {
   ComPtr<ID3D11Texture2D> back_buffer;
   ComPtr<ID3D11Device> device;
   ComPtr<ID3D11RenderTargetView> render_target;
-  if (SUCCEEDED(swap_chain_->ResizeBuffers(0, width, height, desc.BufferDesc.Format,
-                                           desc.Flags)) &&
-      SUCCEEDED(swap_chain_->GetBuffer(0, IID_PPV_ARGS(&back_buffer)))) {
+  const char* step = "ResizeBuffers";
+  HRESULT result =
+      swap_chain_->ResizeBuffers(0, width, height, desc.BufferDesc.Format, desc.Flags);
+  if (SUCCEEDED(result)) {
+    step = "GetBuffer";
+    result = swap_chain_->GetBuffer(0, IID_PPV_ARGS(&back_buffer));
+  }
+  if (SUCCEEDED(result)) {
+    // A context always has its device.
     d3d11_ctx->GetDevice(&device);
     D3D11_RENDER_TARGET_VIEW_DESC view_desc = {};
     view_desc.Format = desc.BufferDesc.Format;
     view_desc.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
     view_desc.Texture2D.MipSlice = 0;
-    if (device)
-      device->CreateRenderTargetView(back_buffer.Get(), &view_desc, &render_target);
+    step = "CreateRenderTargetView";
+    result = device->CreateRenderTargetView(back_buffer.Get(), &view_desc, &render_target);
   }
-  if (!render_target) {
-    LOG(ERROR) << "d3d11: Failed to resize swapchain (" << width << "x" << height << ")";
+  if (FAILED(result)) {
+    LogLine("d3d11: Failed to resize swapchain (" + std::to_string(width) + "x" +
+            std::to_string(height) + ")");
+    LogWin32Error(std::string("d3d11: ") + step, static_cast<std::uint32_t>(result));
     return;
   }
 
@@ -514,9 +527,12 @@ void FrameBuffer::UpdateSharedTexture(HANDLE handle) {
     texture_.reset();
   if (texture_)
     return;
-  texture_ = device_->OpenSharedTexture(handle);
-  if (!texture_)
-    LOG(ERROR) << "d3d11: Could not open shared texture!";
+  HRESULT result = S_OK;
+  texture_ = device_->OpenSharedTexture(handle, &result);
+  if (!texture_) {
+    LogLine("d3d11: Could not open shared texture!");
+    LogWin32Error("d3d11: OpenSharedTexture", static_cast<std::uint32_t>(result));
+  }
 }
 
 Composition::Composition(const std::shared_ptr<Device>& device, int width, int height)

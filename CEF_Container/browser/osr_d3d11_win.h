@@ -75,8 +75,8 @@ class Device {
   std::shared_ptr<Geometry> CreateQuad(float x, float y, float width, float height, bool flip);
 
   // The texture behind a handle another device shared; null when it cannot
-  // be opened.
-  std::shared_ptr<Texture2D> OpenSharedTexture(HANDLE handle);
+  // be opened, with the failed call's result in `result`.
+  std::shared_ptr<Texture2D> OpenSharedTexture(HANDLE handle, HRESULT* result);
 
   // The pass-through effect: positions unchanged, each pixel sampled from
   // the texture in slot 0.
@@ -117,8 +117,9 @@ class SwapChain {
   void Clear(float red, float green, float blue, float alpha);
   void Present(int sync_interval);
   // Resizes the buffers and the viewport. A size with a side of 0 or less,
-  // or the current size, does nothing. On failure the size is not taken,
-  // so the next call with it tries again; until one succeeds there is no
+  // or the current size, does nothing. On failure it writes the failure and
+  // the failed call's code as diagnostics and the size is not taken, so the
+  // next call with it tries again; until one succeeds there is no
   // back-buffer view. Needs a bound context.
   void Resize(int width, int height);
 
@@ -241,7 +242,8 @@ class FrameBuffer {
   explicit FrameBuffer(const std::shared_ptr<Device>& device);
 
   // Opens the texture behind `handle` unless it is already the one held.
-  // When it cannot be opened, logs and holds none; the next paint tries again.
+  // When it cannot be opened, writes that and the failed call's code as
+  // diagnostics and holds none; the next paint tries again.
   void UpdateSharedTexture(HANDLE handle);
   std::shared_ptr<Texture2D> GetTexture() const { return texture_; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CEF_Container/browser/testing/screen_test_window.h"
+#include "platform/diagnostics_for_tests.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 #include "standins/cef/testing/windowless_test_hooks.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 const bool kRuntime = (cefstandin::InstallCefTestRuntime(nullptr), true);
 
@@ -181,7 +183,6 @@ class D3D11FrameTest : public D3D11Test {
     ASSERT_TRUE(swap_chain_);
     context_ = device_->immediate_context();
     swap_chain_->Bind(context_);
-    cefstandin::TakeCapturedLogLines();
   }
 
   // What the context now draws into: the view and its size.
@@ -216,6 +217,7 @@ class D3D11FrameTest : public D3D11Test {
     return {desc.Width, desc.Height};
   }
 
+  CapturedDiagnostics diagnostics_;
   std::unique_ptr<ScreenTestWindow> window_;
   std::shared_ptr<Device> device_;
   std::shared_ptr<SwapChain> swap_chain_;
@@ -291,7 +293,7 @@ TEST_F(D3D11FrameTest, ResizeTakesANewSizeOnly) {
   swap_chain_->Resize(250, 200);
   EXPECT_EQ(std::make_pair(250u, 200u), BackBufferSize());
   EXPECT_EQ(std::make_pair(250u, 200u), ViewportSize());
-  EXPECT_TRUE(cefstandin::TakeCapturedLogLines().empty());
+  EXPECT_TRUE(diagnostics_.TakeLines().empty());
 }
 
 TEST_F(D3D11FrameTest, FailedResizeIsTriedAgain) {
@@ -299,10 +301,11 @@ TEST_F(D3D11FrameTest, FailedResizeIsTriedAgain) {
   // The back buffer held elsewhere keeps the buffers from changing size.
   ComPtr<ID3D11Texture2D> held = BackBuffer();
   swap_chain_->Resize(150, 100);
-  std::vector<std::string> lines = cefstandin::TakeCapturedLogLines();
-  ASSERT_EQ(1u, lines.size());
-  EXPECT_THAT(lines[0], HasSubstr("[ERROR:osr_d3d11_win.cc("));
-  EXPECT_THAT(lines[0], HasSubstr("] d3d11: Failed to resize swapchain (150x100)"));
+  // The reason follows: the call that failed, its code and the system's text.
+  std::vector<std::string> lines = diagnostics_.TakeLines();
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ("d3d11: Failed to resize swapchain (150x100)", lines[0]);
+  EXPECT_THAT(lines[1], StartsWith("d3d11: ResizeBuffers: error "));
   EXPECT_FALSE(swap_chain_->has_render_target());
   EXPECT_EQ(200, swap_chain_->width());
   // Without a view a clear does nothing and a frame is still presented.
@@ -322,7 +325,7 @@ TEST_F(D3D11FrameTest, FailedResizeIsTriedAgain) {
   swap_chain_->Resize(150, 100);
   EXPECT_TRUE(swap_chain_->has_render_target());
   EXPECT_EQ(std::make_pair(150u, 100u), BackBufferSize());
-  EXPECT_EQ(1u, cefstandin::TakeCapturedLogLines().size());
+  EXPECT_EQ(2u, diagnostics_.TakeLines().size());
 }
 
 TEST_F(D3D11FrameTest, UnopenableSharedTextureIsTriedOnEveryPaint) {
@@ -331,10 +334,10 @@ TEST_F(D3D11FrameTest, UnopenableSharedTextureIsTriedOnEveryPaint) {
   for (int paint = 0; paint < 2; ++paint) {
     frame_buffer.UpdateSharedTexture(bogus);
     EXPECT_FALSE(frame_buffer.GetTexture());
-    std::vector<std::string> lines = cefstandin::TakeCapturedLogLines();
-    ASSERT_EQ(1u, lines.size()) << paint;
-    EXPECT_THAT(lines[0], HasSubstr("[ERROR:osr_d3d11_win.cc("));
-    EXPECT_THAT(lines[0], HasSubstr("] d3d11: Could not open shared texture!"));
+    std::vector<std::string> lines = diagnostics_.TakeLines();
+    ASSERT_EQ(2u, lines.size()) << paint;
+    EXPECT_EQ("d3d11: Could not open shared texture!", lines[0]);
+    EXPECT_THAT(lines[1], StartsWith("d3d11: OpenSharedTexture: error "));
   }
 }
 

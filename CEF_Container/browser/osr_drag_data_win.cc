@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +15,8 @@
 #include "CEF_Container/browser/clipboard_html.h"
 #include "CEF_Container/browser/osr_clipboard_formats_win.h"
 #include "CEF_Container/browser/osr_data_object_win.h"
-#include "include/base/cef_logging.h"
 #include "platform/device_names.h"
+#include "platform/diagnostics.h"
 
 namespace client {
 namespace {
@@ -77,8 +78,8 @@ void AddFileToDrag(CefRefPtr<CefDragData> drag_data, size_t size, DataObjectEntr
   drag_data->GetFileContents(CefStreamWriter::CreateForHandler(handler.get()));
   if (handler->GetWrittenSize() != static_cast<int64_t>(size)) {
     // Memory could not hold the contents: a drop would make a cut file.
-    LOG(ERROR) << "A dragged file of " << size
-               << " bytes is left out of the drag: its contents do not fit in memory.";
+    LogLine("A dragged file of " + std::to_string(size) +
+            " bytes is left out of the drag: its contents do not fit in memory.");
     return;
   }
 

@@ -13,8 +13,8 @@
 #include "CEF_Container/browser/osr_clipboard_formats_win.h"
 #include "CEF_Container/browser/osr_data_object_win.h"
 #include "CEF_Container/browser/osr_drag_enum_format_etc_win.h"
+#include "platform/diagnostics_for_tests.h"
 #include "standins/cef/testing/drag_data_test_hooks.h"
-#include "standins/cef/testing/windowless_test_hooks.h"
 
 namespace client {
 namespace {
@@ -209,11 +209,10 @@ class OversizedFileDragData : public CefDragData {
 TEST(ExportDragDataTest, AFileBeyondMemoryIsLeftOutAndTheRestIsDragged) {
   CefRefPtr<CefDragData> page_data = CefDragData::Create();
   page_data->SetFragmentText("kept");
-  cefstandin::StartCapturingLogLines();
+  CapturedDiagnostics diagnostics;
   IDataObject* object = nullptr;
   const bool exported = ExportDragData(new OversizedFileDragData(page_data), &object);
-  const std::vector<std::string> lines = cefstandin::TakeCapturedLogLines();
-  cefstandin::StopCapturingLogLines();
+  const std::vector<std::string> lines = diagnostics.TakeLines();
   ASSERT_TRUE(exported);
   EXPECT_EQ(ListedFormats(object), (std::vector<UINT>{CF_UNICODETEXT}));
   EXPECT_EQ(Bytes(object, CF_UNICODETEXT), Utf16Bytes(L"kept"));

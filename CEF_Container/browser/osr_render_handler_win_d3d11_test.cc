@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "CEF_Container/browser/testing/screen_test_window.h"
+#include "platform/diagnostics_for_tests.h"
 #include "standins/cef/testing/cef_test_runtime.h"
-#include "standins/cef/testing/windowless_test_hooks.h"
 
 namespace client {
 namespace {
 
-using ::testing::HasSubstr;
 
 const bool kRuntime = (cefstandin::InstallCefTestRuntime(nullptr), true);
 
@@ -89,13 +88,12 @@ class OsrRenderHandlerWinD3D11Test : public ::testing::Test {
     ASSERT_TRUE(window_->WaitForPixel(100, 100, kBackground));
     handler_ = std::make_unique<OsrRenderHandlerWinD3D11>(Settings(), window_->hwnd());
     ASSERT_TRUE(handler_->Initialize(nullptr, 200, 200));
-    cefstandin::StartCapturingLogLines();
   }
   void TearDown() override {
-    cefstandin::StopCapturingLogLines();
     handler_.reset();
   }
 
+  CapturedDiagnostics diagnostics_;
   std::unique_ptr<ScreenTestWindow> window_;
   std::unique_ptr<OsrRenderHandlerWinD3D11> handler_;
 };
@@ -112,9 +110,9 @@ TEST_F(OsrRenderHandlerWinD3D11Test, HidingThePopupDrawsAFrameAtOnce) {
 TEST_F(OsrRenderHandlerWinD3D11Test, UnopenableViewTextureGivesABlueFrameEachPaint) {
   for (int paint = 0; paint < 2; ++paint) {
     handler_->OnAcceleratedPaint(nullptr, PET_VIEW, {CefRect(0, 0, 200, 200)}, kUnopenable);
-    std::vector<std::string> lines = cefstandin::TakeCapturedLogLines();
-    ASSERT_EQ(1u, lines.size()) << paint;
-    EXPECT_THAT(lines[0], HasSubstr("d3d11: Could not open shared texture!"));
+    std::vector<std::string> lines = diagnostics_.TakeLines();
+    ASSERT_EQ(2u, lines.size()) << paint;
+    EXPECT_EQ("d3d11: Could not open shared texture!", lines[0]);
     // Wine drops a new swap chain's second frame presented before its first is up.
     EXPECT_TRUE(window_->WaitForPixel(100, 100, kBlue)) << paint;
   }
@@ -125,7 +123,7 @@ TEST_F(OsrRenderHandlerWinD3D11Test, PopupFollowsItsShowSizeAndHide) {
   handler_->OnPopupSize(nullptr, CefRect(10, 10, 50, 20));
   handler_->OnAcceleratedPaint(nullptr, PET_POPUP, {CefRect(0, 0, 50, 20)}, kUnopenable);
   EXPECT_FALSE(handler_->IsOverPopup(10, 10));
-  EXPECT_TRUE(cefstandin::TakeCapturedLogLines().empty());
+  EXPECT_TRUE(diagnostics_.TakeLines().empty());
 
   handler_->OnPopupShow(nullptr, true);
   EXPECT_FALSE(handler_->IsOverPopup(10, 10));
@@ -137,7 +135,7 @@ TEST_F(OsrRenderHandlerWinD3D11Test, PopupFollowsItsShowSizeAndHide) {
   EXPECT_EQ(30, handler_->GetPopupOffsetX());
   EXPECT_EQ(-5, handler_->GetPopupOffsetY());
   handler_->OnAcceleratedPaint(nullptr, PET_POPUP, {CefRect(0, 0, 50, 20)}, kUnopenable);
-  EXPECT_EQ(1u, cefstandin::TakeCapturedLogLines().size());
+  EXPECT_EQ(2u, diagnostics_.TakeLines().size());
 
   // A second show starts a new, empty popup.
   handler_->OnPopupShow(nullptr, true);

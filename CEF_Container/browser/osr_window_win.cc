@@ -15,6 +15,7 @@
 #include "include/base/cef_bind.h"
 #include "include/base/cef_logging.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "platform/diagnostics.h"
 #include "resources/resource_ids.h"
 
 namespace client {
@@ -271,7 +272,7 @@ void OsrWindowWin::EnsureRenderHandler() {
                                          client_rect_.bottom - client_rect_.top)) {
       render_handler_ = std::move(render_handler_d3d11);
     } else {
-      LOG(ERROR) << "Failed to initialize D3D11 rendering.";
+      LogLine("Failed to initialize D3D11 rendering.");
     }
   }
 

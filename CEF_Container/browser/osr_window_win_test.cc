@@ -21,6 +21,7 @@
 #include "CEF_Container/browser/osr_d3d11_win.h"
 #include "CEF_Container/browser/testing/screen_test_window.h"
 #include "CEF_Container/browser/testing/shell_test_doubles.h"
+#include "platform/diagnostics_for_tests.h"
 #include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 #include "standins/cef/testing/drag_data_test_hooks.h"
@@ -525,12 +526,11 @@ HRESULT WINAPI FailingCreateDevice(IDXGIAdapter*, D3D_DRIVER_TYPE, HMODULE, UINT
 
 TEST_F(OsrWindowTest, SharedTexturesWithoutDirect3DFallBackToOpenGLAfterOneError) {
   d3d11::Device::SetCreateFunctionForTesting(FailingCreateDevice);
-  cefstandin::StartCapturingLogLines();
+  CapturedDiagnostics diagnostics;
   OsrRenderSettings settings = TestSettings();
   settings.shared_texture_enabled = true;
   const bool opened = Open(settings);
-  std::vector<std::string> lines = cefstandin::TakeCapturedLogLines();
-  cefstandin::StopCapturingLogLines();
+  std::vector<std::string> lines = diagnostics.TakeLines();
   d3d11::Device::SetCreateFunctionForTesting(nullptr);
   ASSERT_TRUE(opened);
   EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& line) {

@@ -1,6 +1,7 @@
 #include "CEF_Container/browser/views_window.h"
 
 #include <algorithm>
+#include <string>
 
 #include "CEF_Container/browser/views_colors.h"
 #include "CEF_Container/shared/browser/extension_util.h"
@@ -9,6 +10,7 @@
 #include "include/cef_command_line.h"
 #include "include/wrapper/cef_closure_task.h"
 #include "include/wrapper/cef_helpers.h"
+#include "platform/diagnostics.h"
 
 namespace client {
 
@@ -276,7 +278,7 @@ void ViewsWindow::OnMenuButtonPressed(CefRefPtr<CefMenuButton> menu_button,
     return;
   }
   if (index >= static_cast<int>(extension_entries_.size())) {
-    LOG(ERROR) << "Invalid extension index " << index;
+    LogLine("Invalid extension index " + std::to_string(index));
     return;
   }
   // The button stays pressed while the popup lives.
@@ -530,7 +532,7 @@ void ViewsWindow::UpdateExtensionButtons() {
 
   const size_t button_count = kLastExtensionButton - kFirstExtensionButton + 1;
   if (extension_entries_.size() > button_count)
-    LOG(WARNING) << "Too many extensions loaded. Some will be ignored.";
+    LogLine("Too many extensions loaded. Some will be ignored.");
 
   int id = kFirstExtensionButton;
   for (const ExtensionEntry& entry : extension_entries_) {

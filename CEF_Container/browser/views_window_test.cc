@@ -12,11 +12,11 @@
 #include "CEF_Container/browser/views_colors.h"
 #include "CEF_Container/shared/common/command_line_for_tests.h"
 #include "include/cef_values.h"
+#include "platform/diagnostics_for_tests.h"
 #include "standins/cef/testing/browser_test_hooks.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 #include "standins/cef/testing/extension_test_hooks.h"
 #include "standins/cef/testing/views_test_hooks.h"
-#include "standins/cef/testing/windowless_test_hooks.h"
 
 namespace client {
 namespace {
@@ -326,7 +326,7 @@ TEST_F(ViewsWindowTest, ExtensionButtons) {
   CefRefPtr<CefPanel> panel = View(7)->GetParentView()->AsPanel()->GetChildViewAt(5)->AsPanel();
   ASSERT_TRUE(panel);
 
-  cefstandin::StartCapturingLogLines();
+  CapturedDiagnostics diagnostics;
   owner_.window->OnExtensionsChanged(extensions_of(11));
   ASSERT_TRUE(cefstandin::RunUntil([&] { return panel->GetChildViewCount() == 11; }));
   EXPECT_EQ(20, panel->GetChildViewAt(0)->GetID());
@@ -334,12 +334,8 @@ TEST_F(ViewsWindowTest, ExtensionButtons) {
   owner_.window->OnExtensionsChanged(extensions_of(12));
   ASSERT_TRUE(cefstandin::RunUntil([&] { return owner_.window->extension_entries().size() == 12; }));
   EXPECT_EQ(11u, panel->GetChildViewCount());
-  std::vector<std::string> lines = cefstandin::TakeCapturedLogLines();
-  cefstandin::StopCapturingLogLines();
-  int warnings = 0;
-  for (const std::string& line : lines)
-    warnings += line.find("Too many extensions loaded. Some will be ignored.") != std::string::npos;
-  EXPECT_EQ(1, warnings);
+  EXPECT_EQ(diagnostics.TakeLines(),
+            std::vector<std::string>{"Too many extensions loaded. Some will be ignored."});
 
   // A pressed extension button asks for its popup and stays pressed until
   // the popup's close callback arrives (here from another thread).

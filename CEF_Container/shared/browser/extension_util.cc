@@ -5,11 +5,11 @@
 #include "CEF_Container/browser/resource_setup.h"
 #include "CEF_Container/shared/browser/resource_util.h"
 #include "include/base/cef_bind.h"
-#include "include/base/cef_logging.h"
 #include "include/cef_parser.h"
 #include "include/cef_path_util.h"
 #include "include/cef_task.h"
 #include "include/wrapper/cef_closure_task.h"
+#include "platform/diagnostics.h"
 
 namespace client {
 
@@ -82,7 +82,7 @@ void ReadBuiltInManifest(const std::string& extension_path, const ManifestCallba
       BuiltInExtensionResourcePath(client::JoinPathParts(extension_path, "manifest.json"));
   std::string bytes;
   if (!client::LoadBinaryResource(resource, bytes) || bytes.empty()) {
-    LOG(ERROR) << "Failed to load manifest from " << resource;
+    LogLine("Failed to load manifest from " + resource);
     DeliverManifest(callback, nullptr);
     return;
   }
@@ -93,7 +93,7 @@ void ReadBuiltInManifest(const std::string& extension_path, const ManifestCallba
   if (!value || value->GetType() != VTYPE_DICTIONARY) {
     std::string error = error_message.ToString();
     if (error.empty()) error = "Incorrectly formatted dictionary contents.";
-    LOG(ERROR) << "Failed to parse manifest from " << resource << "; " << error;
+    LogLine("Failed to parse manifest from " + resource + "; " + error);
     DeliverManifest(callback, nullptr);
     return;
   }

@@ -9,14 +9,14 @@
 #include "CEF_Container/browser/testing/shell_test_doubles.h"
 #include "include/cef_parser.h"
 #include "include/cef_path_util.h"
+#include "platform/diagnostics_for_tests.h"
 #include "standins/cef/testing/cef_test_runtime.h"
 #include "standins/cef/testing/extension_test_hooks.h"
-#include "standins/cef/testing/windowless_test_hooks.h"
 
 namespace extension_util {
 namespace {
 
-using ::testing::HasSubstr;
+using ::testing::ElementsAre;
 
 const bool kRuntime = client::InstallShellTestRuntime();
 
@@ -160,16 +160,13 @@ TEST_F(ExtensionUtilTest, LoadsFolderExtensionsWithoutManifestOnTheUiThread) {
 
 TEST_F(ExtensionUtilTest, ABuiltInManifestThatCannotBeReadIsLoggedAndTheLoadGoesOn) {
   cefstandin::TakeExtensionLoads();
-  cefstandin::StartCapturingLogLines();
+  CapturedDiagnostics diagnostics;
   CefRefPtr<RecordingHandler> handler = new RecordingHandler();
   LoadExtensionFromPath(CefRequestContext::GetGlobalContext(), "C:\\App\\set_page_color",
                         handler);
   ASSERT_TRUE(cefstandin::RunUntil([&] { return !handler->failures.empty(); }));
-  const std::vector<std::string> lines = cefstandin::TakeCapturedLogLines();
-  cefstandin::StopCapturingLogLines();
-  ASSERT_EQ(1u, lines.size());
-  EXPECT_THAT(lines[0],
-              HasSubstr("Failed to load manifest from extensions/set_page_color/manifest.json"));
+  EXPECT_THAT(diagnostics.TakeLines(),
+              ElementsAre("Failed to load manifest from extensions/set_page_color/manifest.json"));
   const std::vector<cefstandin::RecordedExtensionLoad> loads = cefstandin::TakeExtensionLoads();
   ASSERT_EQ(1u, loads.size());
   EXPECT_EQ("C:\\App\\set_page_color", loads[0].root_directory);
