@@ -68,7 +68,7 @@ std::string BundleFileNameOfUrl(const std::string& downloadUrl) {
 
 std::string BundleFilePath(const std::string& name) {
   if (!IsBundleFileName(name)) return "";
-  return g_fileSystem->UserDataPath("Cache") + "/" + name;
+  return CacheFilePath(name);
 }
 
 bool VerifyBundleFileSignature(const std::string& bundlePath) {

@@ -22,7 +22,7 @@ bool IsBundleFileName(const std::string& name);
 // once the query is cut off and percent escapes are decoded.
 std::string BundleFileNameOfUrl(const std::string& downloadUrl);
 
-// Cache folder + "/" + name, or empty when name is no bundle file name.
+// CacheFilePath(name), or empty when name is no bundle file name.
 std::string BundleFilePath(const std::string& name);
 
 // The file's name carries a valid signature of its content. Never throws.

@@ -204,6 +204,31 @@ TEST_F(BundleUpdaterTest, HostileFileNamesTouchNothing) {
   }
 }
 
+// A file where the Cache folder belongs: start-up goes on, and an offered
+// bundle is not fetched, with the reason in the log.
+TEST_F(BundleUpdaterTest, AFileWhereTheCacheFolderBelongsStopsNeitherStartUpNorTheCheck) {
+  const std::string name = update_.ServeBundle("editor_3.3.9", "3.3.9");
+  update_.Serve("/notes/editor.html", 200, "<p>new</p>");
+  const std::string in_the_way = g_fileSystem->UserDataDirectory() + "/Cache";
+  g_fileSystem->RemoveDirectoryRecursively(in_the_way);
+  WriteRawFile(in_the_way, "not a folder");
+  folder().SetPreferences({{"launchEditor", "editor_3.3.9_sig_.idxar"}, {"editorVersion", "3.3.9"}});
+
+  testing::internal::CaptureStdout();
+  EXPECT_NO_THROW(manager_.ApplyDownloadedBundles());
+  EXPECT_NO_THROW(manager_.DownloadBundleUpdate(update_.Url("/bundles/" + name), "3.3.9", "3.3.0",
+                                                update_.Url("/notes/editor.html"), 14, false));
+  const std::string output = testing::internal::GetCapturedStdout();
+
+  EXPECT_NE(output.find("The folder \"Cache\" cannot be made: "), std::string::npos) << output;
+  EXPECT_THAT(InstallerLogMessages(),
+              Contains("DownloadBundleUpdate(): the Cache folder cannot be made, nothing to "
+                       "download: " + name));
+  EXPECT_EQ(DecodedJson(manager_.UpdateStatusJson())["isDownloading"], false);
+  EXPECT_THAT(update_.RequestPaths(), IsEmpty());
+  EXPECT_EQ(ReadRawFile(in_the_way), "not a folder");
+}
+
 TEST_F(BundleUpdaterTest, StartUpDropsPendingAndInstalledBundlesTheProgramCannotUse) {
   // A pending editor that needs a newer program.
   const std::string pending = PlaceBundle("editor_3.4.0", "3.4.0");

@@ -66,12 +66,18 @@ void VXVersionManager::DownloadBundleUpdate(const std::string& downloadUrl,
   record.fileName = fileName;
   record.recordPath = BundleDownloadPath(isReader);
   record.isReader = isReader;
+  const std::string notesPath = ReleaseNotesPath(isReader);
+  if (record.bundlePath.empty() || record.recordPath.empty() || notesPath.empty()) {
+    WriteInstallerLog("DownloadBundleUpdate(): the Cache folder cannot be made, nothing to download: " +
+                      fileName);
+    return;
+  }
 
   SetBundleDownloading(isReader, true);
   std::vector<VXDownloadRequest> downloads{{downloadUrl, record.bundlePath}};
   // A failed download leaves no file, so notes found later always come
   // from a successful one.
-  if (!notesUrl.empty()) downloads.push_back({notesUrl, ReleaseNotesPath(isReader)});
+  if (!notesUrl.empty()) downloads.push_back({notesUrl, notesPath});
   for (const VXDownloadRequest& download : downloads) RemoveIfExists(download.destination);
   g_fileSystem->DownloadFiles(downloads, [record](bool) {
     record.manager->BundleDownloadComplete(record);
@@ -107,9 +113,9 @@ void VXVersionManager::BundleDownloadComplete(const BundleDownloadRecord& record
 }
 
 void VXVersionManager::DownloadReleaseNotes(const std::string& notesUrl, bool isReader) {
-  if (notesUrl.empty()) return;
-  ++_releaseNotesDownloads;
   const std::string notesPath = ReleaseNotesPath(isReader);
+  if (notesUrl.empty() || notesPath.empty()) return;
+  ++_releaseNotesDownloads;
   RemoveIfExists(notesPath);
   g_fileSystem->DownloadFiles({{notesUrl, notesPath}}, [this](bool) {
     --_releaseNotesDownloads;

@@ -5,17 +5,19 @@
 #include "platform/device_names.h"
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
+#include "platform/program_folders.h"
 #include "platform/text_utilities.h"
 #include "platform/user_preference_store.h"
 #include "storage/indexed_archive.h"
 #include "storage/safe_file_names.h"
 #include "webapp/system_queries.h"
 
-namespace {
-
 std::string CacheFilePath(const std::string& name) {
-  return g_fileSystem->UserDataPath("Cache") + "/" + name;
+  const std::string folder = UserDataPathOrEmpty("Cache");
+  return folder.empty() ? std::string() : folder + "/" + name;
 }
+
+namespace {
 
 std::string PreferenceText(const std::string& key) {
   return PreferenceValueText(g_userPreferenceStore->GetPreferences()[key]);

@@ -7,12 +7,16 @@
 // Files in the per-user "Cache" folder: the installed bundles (named by the
 // preferences "launchEditor" and "launchReader"), the pending-bundle records
 // "squawk" (editor) and "screech" (reader), and the release notes
-// "editorNotes.html" and "readerNotes.html".
+// "editorNotes.html" and "readerNotes.html". When the Cache folder cannot
+// be made none of them can be there: their paths are empty, the built-in
+// web application serves, and the output says why.
 #ifndef VX_NETWORK_WEB_APP_BUNDLES_H_
 #define VX_NETWORK_WEB_APP_BUNDLES_H_
 
 #include <string>
 
+// Cache folder + "/" + name.
+std::string CacheFilePath(const std::string& name);
 // Cache folder + "/readerNotes.html" or "/editorNotes.html".
 std::string ReleaseNotesPath(bool isReader);
 // Cache folder + "/screech" or "/squawk": the pending-bundle record.

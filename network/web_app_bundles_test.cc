@@ -58,6 +58,26 @@ TEST_F(WebAppBundlesTest, EditorBundleCountsAsDownloadedOnlyWhenItsFileIsThere) 
   EXPECT_FALSE(IsEditorBundleDownloaded());
 }
 
+// A file where the Cache folder belongs: no bundle can be there, so the
+// built-in web application serves, and the updater's files have no path.
+TEST_F(WebAppBundlesTest, AFileWhereTheCacheFolderBelongsLeavesTheBuiltInApplication) {
+  const std::string in_the_way = g_fileSystem->UserDataDirectory() + "/Cache";
+  ASSERT_TRUE(g_fileSystem->WriteTextFile(in_the_way, "not a folder"));
+  folder_.SetPreferences({{"launchEditor", "editor.idxar"}, {"launchReader", "reader.idxar"}});
+  testing::internal::CaptureStdout();
+  std::string paths = "not asked";
+  bool downloaded = true;
+  EXPECT_NO_THROW(paths = LaunchBundlePath(false) + LaunchBundlePath(true) +
+                          ReleaseNotesPath(false) + BundleDownloadPath(true));
+  EXPECT_NO_THROW(downloaded = IsEditorBundleDownloaded());
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(paths, "");
+  EXPECT_FALSE(downloaded);
+  EXPECT_NE(output.find("The folder \"Cache\" cannot be made: "), std::string::npos) << output;
+  bool ok = false;
+  EXPECT_EQ(g_fileSystem->ReadTextFile(in_the_way, &ok), "not a folder");
+}
+
 TEST_F(WebAppBundlesTest, InstalledVersionsFallBackToTheProgramsOwn) {
   EXPECT_EQ(InstalledEditorVersion(), VX_APPLICATION_VERSION);
   EXPECT_EQ(InstalledReaderVersion(), VX_APPLICATION_VERSION);

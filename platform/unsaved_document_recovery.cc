@@ -5,20 +5,30 @@
 #include <vector>
 
 #include "platform/file_system_delegate.h"
+#include "platform/program_folders.h"
 #include "platform/text_utilities.h"
 
 namespace {
 
-std::string AutosaveFolder() { return g_fileSystem->UserDataPath("Autosave"); }
+// Empty when the folder cannot be made; then it holds nothing.
+std::string AutosaveFolder() { return UserDataPathOrEmpty("Autosave"); }
+
+std::vector<std::string> AutosaveFiles(const std::string& folder,
+                                       const std::vector<std::string>& extensions) {
+  if (folder.empty()) return {};
+  return g_fileSystem->ListDirectory(folder, extensions, false);
+}
 
 std::vector<std::string> AutosavedCopies(const std::string& folder) {
-  return g_fileSystem->ListDirectory(folder, {"vexa"}, false);
+  return AutosaveFiles(folder, {"vexa"});
 }
 
 }  // namespace
 
 void RecoverUnsavedFilesAtStartup(const RecoveryQuestion& ask, const RecoveredDocumentOpener& open) {
-  if (AutosavedCopies(AutosaveFolder()).empty()) {
+  const std::string folder = AutosaveFolder();
+  if (folder.empty()) return;
+  if (AutosavedCopies(folder).empty()) {
     ClearAutosaveFolder();
     return;
   }
@@ -49,7 +59,7 @@ void RecoverAutosavedFiles(const RecoveredDocumentOpener& open) {
 }
 
 void ClearAutosaveFolder() {
-  for (const std::string& file : g_fileSystem->ListDirectory(AutosaveFolder(), {"vexa", "path"}, false)) {
+  for (const std::string& file : AutosaveFiles(AutosaveFolder(), {"vexa", "path"})) {
     g_fileSystem->RemoveItem(file);
   }
 }

@@ -20,7 +20,9 @@ typedef std::function<void(const std::string& autosave_path, const std::string& 
 // UI thread, at start-up. With autosaved copies present, asks once: Yes
 // opens every copy, No deletes the folder's autosave files; without an
 // answer everything stays for the next start. Without copies, companions
-// left alone are deleted and nothing is asked.
+// left alone are deleted and nothing is asked. A folder that cannot be made
+// holds no copies: nothing is asked, opened or deleted, and the output says
+// why.
 void RecoverUnsavedFilesAtStartup(const RecoveryQuestion& ask, const RecoveredDocumentOpener& open);
 // Hands every autosaved copy to `open`, in listing order, with the path its
 // companion names (empty when it has none or it cannot be read). Deletes

@@ -77,4 +77,29 @@ TEST(UnsavedDocumentRecoveryTest, OffersEveryAutosavedCopyAndOnlyNoClears) {
   }
 }
 
+// A file where the folder belongs holds no copies: nothing is asked or
+// opened, the file stays, and the output says why.
+TEST(UnsavedDocumentRecoveryTest, AFileWhereTheFolderBelongsIsLeftAlone) {
+  ScratchUserDataFileSystem files;
+  const std::string in_the_way = files / "Autosave";
+  ASSERT_TRUE(g_fileSystem->WriteTextFile(in_the_way, "not a folder"));
+  bool asked = false;
+  bool opened = false;
+  testing::internal::CaptureStdout();
+  EXPECT_NO_THROW(RecoverUnsavedFilesAtStartup(
+      [&] {
+        asked = true;
+        return IDYES;
+      },
+      [&](const std::string&, const std::string&) { opened = true; }));
+  EXPECT_NO_THROW(RecoverAutosavedFiles([&](const std::string&, const std::string&) { opened = true; }));
+  EXPECT_NO_THROW(ClearAutosaveFolder());
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(opened);
+  EXPECT_NE(output.find("The folder \"Autosave\" cannot be made: "), std::string::npos) << output;
+  bool ok = false;
+  EXPECT_EQ(g_fileSystem->ReadTextFile(in_the_way, &ok), "not a folder");
+}
+
 }  // namespace

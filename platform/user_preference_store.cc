@@ -14,6 +14,7 @@
 #include "platform/identifiers.h"
 #include "platform/json_text.h"
 #include "platform/number_text.h"
+#include "platform/program_folders.h"
 #include "platform/recent_files_list.h"
 #include "platform/text_utilities.h"
 
@@ -70,6 +71,14 @@ bool IsListedExample(const std::string& name, const std::string& listing) {
     }
   }
   return false;
+}
+
+// The per-user folder of that name, made when it can be. One that cannot be
+// made is named all the same (the lookup said why): what is written there
+// then fails on its own, and a default stored from it keeps its value.
+std::string UserDataFolder(const std::string& name) {
+  const std::string folder = UserDataPathOrEmpty(name);
+  return folder.empty() ? g_fileSystem->UserDataDirectory() + "/" + name : folder;
 }
 
 }  // namespace
@@ -166,7 +175,7 @@ void UserPreferenceStore::Start() {
   const Json::Value preferences = GetPreferences();
   const std::string location = PreferenceValueText(preferences["autoBackupLocation"]);
   const bool enabled = BoolOfValue(preferences["autoBackupEnabled"]);
-  const std::string specialBackups = g_fileSystem->UserDataPath("SpecialBackup");
+  const std::string specialBackups = UserDataFolder("SpecialBackup");
   try {
     g_fileSystem->CreateDirectories(location);
   } catch (const std::filesystem::filesystem_error&) {
@@ -177,7 +186,7 @@ void UserPreferenceStore::Start() {
     m_backupManager = m_services.makeBackupManager(location, specialBackups, enabled);
   }
   if (m_services.makeTemplateManager) {
-    m_templateManager = m_services.makeTemplateManager(g_fileSystem->UserDataPath("Templates"));
+    m_templateManager = m_services.makeTemplateManager(UserDataFolder("Templates"));
   }
   if (m_services.applyDownloadedBundles) m_services.applyDownloadedBundles();
 }
@@ -205,7 +214,7 @@ Json::Value UserPreferenceStore::DefaultValue(const std::string& key,
   if (key == "thousandsSeparator") return "Comma";
   if (key == "skin") return loadedFileHadMembers ? "VexaBlue" : "Light";
   if (key == "inspectorBehavior") return "Automatic";
-  if (key == "autoBackupLocation") return g_fileSystem->UserDataPath("Backup");
+  if (key == "autoBackupLocation") return UserDataFolder("Backup");
   return Json::Value();
 }
 

@@ -83,7 +83,9 @@ class UserPreferenceStore {
   // "exampleFiles"} for the welcome screen.
   std::string FileListsToBase64Json();
   // Start-up: creates the backup and template managers from the stored
-  // preferences, then applies downloaded web-application bundles.
+  // preferences, then applies downloaded web-application bundles. A folder
+  // that cannot be made stops nothing: the managers get its path, the
+  // output says why.
   void Start();
   std::string FilePath() const;
   // The file's object; an empty object when it cannot be read or parsed, or
@@ -91,7 +93,7 @@ class UserPreferenceStore {
   Json::Value LoadFile() const;
   // The default of a listed key, or null when it has none. "skin" depends
   // on whether the loaded file had any member; "autoBackupLocation" creates
-  // the "Backup" folder.
+  // the "Backup" folder, and is its path also when that cannot be made.
   Json::Value DefaultValue(const std::string& key, bool loadedFileHadMembers) const;
 
   // Every key that may be set, then the keys grouped by the type of value the

@@ -354,6 +354,32 @@ TEST_F(StoreWithServicesTest, ValuesOfTheWrongTypeDoNotStopStartUp) {
   }
 }
 
+// A file where one of the store's folders belongs: the program still starts,
+// the managers get the folder's usual path (their writes there fail), the
+// stored default keeps its value, and the output says which folder and why.
+TEST_F(StoreWithServicesTest, AFileWhereAFolderBelongsDoesNotStopStartUp) {
+  for (const std::string name : {"Backup", "SpecialBackup", "Templates"}) {
+    SCOPED_TRACE(name);
+    g_fileSystem->RemoveDirectoryRecursively(files_ / name);
+    ASSERT_TRUE(g_fileSystem->WriteTextFile(files_ / name, "not a folder"));
+    calls_.clear();
+
+    testing::internal::CaptureStdout();
+    EXPECT_NO_THROW(store_.Start());
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(calls_, (std::vector<std::string>{
+                          "backup " + (files_ / "Backup") + " " + (files_ / "SpecialBackup") + " on",
+                          "templates " + (files_ / "Templates"), "bundles after"}));
+    EXPECT_EQ(store_.GetPreferences()["autoBackupLocation"], files_ / "Backup");
+    EXPECT_NE(output.find("The folder \"" + name + "\" cannot be made: "), std::string::npos)
+        << output;
+    bool ok = false;
+    EXPECT_EQ(g_fileSystem->ReadTextFile(files_ / name, &ok), "not a folder");
+    EXPECT_TRUE(g_fileSystem->RemoveItem(files_ / name));
+  }
+}
+
 TEST_F(StoreWithServicesTest, ApplyFromWebAppCopiesListedKeysAndSwitchesBackups) {
   store_.Start();
   const int* saves = CountSaves();

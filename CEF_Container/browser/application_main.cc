@@ -23,6 +23,7 @@
 #include "network/win_version_manager.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/program_folders.h"
 #include "platform/unsaved_document_recovery.h"
 #include "platform/user_preference_store.h"
 #include "platform/win_file_system_delegate.h"
@@ -108,12 +109,15 @@ UserPreferenceServices PreferenceServices() {
 }  // namespace
 
 void InitCrashReporting() {
+  // Without its folder no report could be kept: the program runs without
+  // crash reporting, and the output says why.
+  const std::string database = CachePathOrEmpty("Sentry");
+  if (database.empty()) return;
   sentry_options_t* options = sentry_options_new();
   sentry_options_set_dsn(options, kCrashReportDsn);
   sentry_options_set_release(options, kRelease);
   sentry_options_set_debug(options, -1);
-  sentry_options_set_database_pathw(options,
-                                    Utf8ToWide(g_fileSystem->CachePath("Sentry")).c_str());
+  sentry_options_set_database_pathw(options, Utf8ToWide(database).c_str());
   sentry_options_set_handler_pathw(
       options, Utf8ToWide(g_fileSystem->ExecutableDirectory() + "/crashpad_handler.exe").c_str());
   sentry_init(options);
@@ -164,7 +168,8 @@ int ApplicationMain(HINSTANCE instance, const wchar_t* command_line_text) {
 
   RegisterSchemeHandlerFactories();
   // Working copies an earlier run left behind.
-  g_fileSystem->RemoveDirectoryRecursively(g_fileSystem->CachePath("OpenDocuments"));
+  const std::string leftovers = CachePathOrEmpty("OpenDocuments");
+  if (!leftovers.empty()) g_fileSystem->RemoveDirectoryRecursively(leftovers);
   g_userPreferenceStore->SetServices(PreferenceServices());
   g_userPreferenceStore->Start();
   RecoverUnsavedFilesAtStartup(AskToRecoverUnsavedFiles, OpenRecoveredDocuments);

@@ -146,6 +146,47 @@ TEST_F(VexaTimelineProgramTest, StartsWithTheEditorPageAndEndsWhenItsWindowClose
   EXPECT_TRUE(g_fileSystem->Exists(g_fileSystem->UserDataDirectory() + "/windowPlacement.json"));
 }
 
+// Files where the program's per-user folders belong, taken away again
+// however the test ends.
+class FilesInPlaceOfFolders {
+ public:
+  explicit FilesInPlaceOfFolders(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const std::string& name : names_) {
+      g_fileSystem->RemoveDirectoryRecursively(PathOf(name));
+      WriteRawFile(PathOf(name), "not a folder");
+    }
+  }
+  ~FilesInPlaceOfFolders() {
+    for (const std::string& name : names_) g_fileSystem->RemoveItem(PathOf(name));
+  }
+
+  static std::string PathOf(const std::string& name) {
+    return g_fileSystem->UserDataDirectory() + "/" + name;
+  }
+
+ private:
+  const std::vector<std::string> names_;
+};
+
+// The folders the start-up asks for cannot be made: the program still opens
+// its window, says which folders failed, and leaves the files as they were.
+TEST_F(VexaTimelineProgramTest, StartsWithFilesWhereItsFoldersBelong) {
+  const std::vector<std::string> names = {"Cache", "Autosave", "Backup", "SpecialBackup",
+                                          "Templates"};
+  const FilesInPlaceOfFolders files(names);
+  // Without a stored backup location the default names the "Backup" folder.
+  g_fileSystem->RemoveItem(g_fileSystem->UserDataDirectory() + "/preferences.json");
+  ProgramRun run(VX_TIMELINE_PROGRAM, "");
+  HWND window = StartFirst(run);
+  ASSERT_TRUE(window) << run.Output();
+  CloseAndExpectExit(run, window);
+  for (const std::string& name : names) {
+    EXPECT_NE(std::string::npos, run.Output().find("The folder \"" + name + "\" cannot be made"))
+        << name << run.Output();
+    EXPECT_EQ("not a folder", ReadRawFile(FilesInPlaceOfFolders::PathOf(name))) << name;
+  }
+}
+
 TEST_F(VexaTimelineProgramTest, AChangedWindowAsksBeforeClosingAndCancelKeepsIt) {
   // A restored document counts as changed.
   const std::string autosave = g_fileSystem->UserDataPath("Autosave");
