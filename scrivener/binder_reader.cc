@@ -24,10 +24,12 @@ const Json::Value* OptionText(const Json::Value& optionTable, const std::string&
   return &options[optionId];
 }
 
-Json::Value ItemKeywords(const PLXmlElement& item, const std::map<int, std::string>& keywordTitles) {
-  Json::Value keywords(Json::arrayValue);
+// add(title) for each of the item's keyword IDs, in order, that names a
+// keyword.
+template <typename Add>
+void ForEachKeywordTitle(const PLXmlElement& item, const std::map<int, std::string>& keywordTitles, Add add) {
   const PLXmlElement* list = item.FirstChildNamed(names::kKeywords);
-  if (list == nullptr) return keywords;
+  if (list == nullptr) return;
   for (const PLXmlElement* keyword : list->ChildrenNamed(names::kKeywordId)) {
     const int id = keyword->IntValue();
     const auto found = keywordTitles.find(id);
@@ -35,34 +37,40 @@ Json::Value ItemKeywords(const PLXmlElement& item, const std::map<int, std::stri
       LogLine("Could not find keyword with ID: " + std::to_string(id));
       continue;
     }
-    keywords.append(found->second);
+    add(found->second);
   }
-  return keywords;
 }
 
-// Status, label and custom metadata values, list values as option texts.
-void ReadItemMetaData(const PLXmlElement& metaData, const Json::Value& optionTable,
-                      Json::Value& properties) {
+// set(field, value) for the status, label and custom metadata values, list
+// values as option texts; a later value of a field replaces an earlier one.
+template <typename Set>
+void ForEachMetaDataValue(const PLXmlElement* metaData, const Json::Value& optionTable, Set set) {
+  if (metaData == nullptr) return;
+  const PLXmlElement& data = *metaData;
   struct ListValue {
     const char* element;
     const char* field;
   };
   for (const ListValue& list : {ListValue{names::kStatusId, names::kStatusKey},
                                 ListValue{names::kLabelId, names::kLabelKey}}) {
-    const PLXmlElement* value = metaData.FirstChildNamed(list.element);
+    const PLXmlElement* value = data.FirstChildNamed(list.element);
     if (value == nullptr) continue;
     const Json::Value* text = OptionText(optionTable, list.field, value->Value());
-    properties[list.field] = text != nullptr && text->isString() ? text->asString() : std::string();
+    set(std::string(list.field), text != nullptr && text->isString() ? text->asString() : std::string());
   }
-  const PLXmlElement* custom = metaData.FirstChildNamed(names::kCustomMetaData);
+  const PLXmlElement* custom = data.FirstChildNamed(names::kCustomMetaData);
   if (custom == nullptr) return;
   for (const PLXmlElement* entry : custom->ChildrenNamed(names::kMetaDataItem)) {
     const std::string field = ChildText(entry, names::kFieldId);
     if (field.empty()) continue;
     const std::string value = ChildText(entry, names::kValue);
     const Json::Value* text = OptionText(optionTable, field, value);
-    properties[field] = text != nullptr && text->isString() ? text->asString() : value;
+    set(field, text != nullptr && text->isString() ? text->asString() : value);
   }
+}
+
+std::string ItemType(const PLXmlElement& item) {
+  return HasAttribute(&item, names::kType) ? AttributeText(&item, names::kType) : names::kTextType;
 }
 
 }  // namespace
@@ -80,15 +88,27 @@ std::string ReadBinderItemDocument(const PLXmlElement& item, BinderItemFiles& fi
   const std::string title = files.Title(ChildText(&item, names::kTitle), synopsis, uuid);
   document[names::kLabelKey] = title;
   properties[names::kTitleKey] = title;
-  document[names::kTypeKey] =
-      HasAttribute(&item, names::kType) ? AttributeText(&item, names::kType) : names::kTextType;
-  document[names::kKeywordsKey] = ItemKeywords(item, keywordTitles);
-  if (const PLXmlElement* metaData = item.FirstChildNamed(names::kMetaData)) {
-    ReadItemMetaData(*metaData, optionTable, properties);
-  }
+  document[names::kTypeKey] = ItemType(item);
+  Json::Value keywords(Json::arrayValue);
+  ForEachKeywordTitle(item, keywordTitles, [&](const std::string& keyword) { keywords.append(keyword); });
+  document[names::kKeywordsKey] = std::move(keywords);
+  ForEachMetaDataValue(item.FirstChildNamed(names::kMetaData), optionTable,
+                       [&](const std::string& field, std::string value) { properties[field] = std::move(value); });
   document[names::kPropertiesKey] = std::move(properties);
   documents[uuid] = std::move(document);
   return uuid;
+}
+
+ShownBinderItem ReadShownBinderItem(const PLXmlElement& item, BinderItemFiles& files,
+                                    const std::map<int, std::string>& keywordTitles,
+                                    const Json::Value& optionTable) {
+  ShownBinderItem shown;
+  shown.title = files.ItemTitle(item);
+  shown.type = ItemType(item);
+  ForEachKeywordTitle(item, keywordTitles, [&](const std::string& keyword) { shown.keywords.push_back(keyword); });
+  ForEachMetaDataValue(item.FirstChildNamed(names::kMetaData), optionTable,
+                       [&](const std::string& field, std::string value) { shown.properties[field] = std::move(value); });
+  return shown;
 }
 
 std::string ReadBinderItem(const PLXmlElement& item, const std::string& parentId, BinderItemFiles& files,

@@ -27,6 +27,19 @@ std::string ReadBinderItemDocument(const PLLibrary::PLXmlElement& item, BinderIt
                                    const std::map<int, std::string>& keywordTitles,
                                    const Json::Value& optionTable);
 
+// What ReadBinderItemDocument shows of an item, for a write to compare
+// against: the "label", the "type", the "keywords" and the values its
+// metadata puts in "properties", by field.
+struct ShownBinderItem {
+  std::string title;
+  std::string type;
+  std::vector<std::string> keywords;
+  std::map<std::string, std::string> properties;
+};
+ShownBinderItem ReadShownBinderItem(const PLLibrary::PLXmlElement& item, BinderItemFiles& files,
+                                    const std::map<int, std::string>& keywordTitles,
+                                    const Json::Value& optionTable);
+
 // ReadBinderItemDocument for the item and, depth first, everything below it,
 // and the tree entry documentSac[UUID] with parentId as "super". Returns the
 // item's UUID.

@@ -332,11 +332,9 @@ std::vector<std::string> KeywordIdTexts(const BinderSyncContext& context, const 
 }
 
 void WriteItemKeywords(const BinderSyncContext& context, PLXmlElement& element, const Json::Value& keywords,
-                       const Json::Value& shown) {
+                       const std::vector<std::string>& shownTitles) {
   std::vector<std::string> titles;
   for (Json::ArrayIndex i = 0; i < keywords.size(); ++i) titles.push_back(keywords[i].asString());
-  std::vector<std::string> shownTitles;
-  for (Json::ArrayIndex i = 0; i < shown.size(); ++i) shownTitles.push_back(shown[i].asString());
   if (titles == shownTitles) return;
 
   PLXmlElement* list = element.FirstChildNamed(names::kKeywords);
@@ -388,11 +386,8 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
   const std::string scrivener2Id =
       context.itemFiles.IsScrivener2() && HasAttribute(&element, names::kId) ? AttributeText(&element, names::kId) : "";
   // What the reader shows for the element now: only what differs is written.
-  Json::Value shownDocuments(Json::objectValue);
-  ReadBinderItemDocument(element, context.itemFiles, shownDocuments, context.keywordTitles,
-                         context.fieldOptionTable);
-  const Json::Value& shown = shownDocuments[uuid];
-  const Json::Value& shownProperties = shown[names::kPropertiesKey];
+  const ShownBinderItem shown =
+      ReadShownBinderItem(element, context.itemFiles, context.keywordTitles, context.fieldOptionTable);
   const Json::Value& properties = item[names::kPropertiesKey];
 
   std::string title;
@@ -403,7 +398,7 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
   }
   // A title equal to the one derived from the item's text is not written, so
   // an untitled item stays untitled.
-  if (!title.empty() && title != shown[names::kLabelKey].asString()) {
+  if (!title.empty() && title != shown.title) {
     element.FindOrCreateChild(names::kTitle)->SetValue(title);
   }
 
@@ -413,7 +408,7 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
   // changes one.
   if (created || !inNarrative) {
     const std::string type = item[names::kTypeKey].asString();
-    if (!type.empty() && type != shown[names::kTypeKey].asString()) {
+    if (!type.empty() && type != shown.type) {
       element.FindOrCreateAttribute(names::kType)->SetValue(type);
     }
     if (created && !context.itemFiles.IsScrivener2()) {
@@ -427,7 +422,7 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
   }
 
   if (item.isMember(names::kKeywordsKey)) {
-    WriteItemKeywords(context, element, item[names::kKeywordsKey], shown[names::kKeywordsKey]);
+    WriteItemKeywords(context, element, item[names::kKeywordsKey], shown.keywords);
   }
 
   PLXmlElement* metaData = element.FindOrCreateChild(names::kMetaData);
@@ -435,7 +430,8 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
   for (const std::string& key : properties.getMemberNames()) {
     const std::string value = properties[key].asString();
     if (key == names::kTitleKey || key == names::kSynopsisKey) continue;
-    if (shownProperties.isMember(key) && shownProperties[key].asString() == value) continue;
+    const auto shownValue = shown.properties.find(key);
+    if (shownValue != shown.properties.end() && shownValue->second == value) continue;
     if (key == names::kStatusKey) {
       WriteListValue(context, *metaData, key, names::kStatusId, value);
     } else if (key == names::kLabelKey) {

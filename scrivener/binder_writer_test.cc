@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/json_text.h"
 #include "platform/xml_document.h"
+#include "scrivener/binder_reader.h"
 #include "scrivener/binder_xml.h"
 #include "scrivener/legacy_representation.h"
+#include "scrivener/project_fields.h"
+#include "scrivener/project_file.h"
 #include "scrivener/project_representation.h"
 #include "scrivener/project_writer.h"
 #include "scrivener/scrivener_fixture_for_tests.h"
@@ -239,6 +243,55 @@ TEST(BinderWriterTest, ExistingItemsChangeOnlyWhereTheUserChangedThem) {
   EXPECT_NE(AttributeText(saved.Find(lisbon), "Modified"), "");
   EXPECT_EQ(AttributeText(item, "Modified"), "2024-01-01 09:05:00 +0000");
   EXPECT_NE(before, ReadRawFile(novel.BinderFilePath()));
+}
+
+// A write leaves an item alone where it matches what the reader shows of it;
+// where the two disagree an unchanged item is rewritten, its keyword IDs
+// reordered, its derived title written into the file.
+TEST(BinderWriterTest, WhatAWriteComparesItemsWithIsWhatTheReaderShows) {
+  ScratchFolder folder;
+  const ScrivenerPackageBuilder novel = WriteNovelProject(folder.Path());
+  ScrivenerProject project;
+  XmlError error;
+  ASSERT_TRUE(OpenScrivenerProject(novel.PackagePath(), project, error)) << error.message;
+  std::map<int, std::string> keywordTitles;
+  ReadKeywordTitles(project.Section("Keywords"), keywordTitles);
+  const Json::Value optionTable = ReadFieldOptionTables(
+      project.Section("LabelSettings"), project.Section("StatusSettings"), project.Section("CustomMetaDataSettings"));
+  BinderItemFiles files(project.packageFolder, project.isScrivener2);
+  const auto metaDataValues = [](const auto& entries) {
+    std::map<std::string, std::string> values(entries.begin(), entries.end());
+    values.erase("title");
+    values.erase("synopsis");
+    return values;
+  };
+
+  std::vector<const PLXmlElement*> pending{project.Section("Binder")};
+  while (!pending.empty()) {
+    const PLXmlElement* element = pending.back();
+    pending.pop_back();
+    for (const auto& child : element->Children()) pending.push_back(child.get());
+    if (element->Name() != "BinderItem") continue;
+    Json::Value documents(Json::objectValue);
+    const std::string uuid = ReadBinderItemDocument(*element, files, documents, keywordTitles, optionTable);
+    const Json::Value& document = documents[uuid];
+    const ShownBinderItem shown = ReadShownBinderItem(*element, files, keywordTitles, optionTable);
+    EXPECT_EQ(shown.title, document["label"].asString()) << uuid;
+    EXPECT_EQ(shown.type, document["type"].asString()) << uuid;
+    std::vector<std::string> keywords;
+    for (const Json::Value& keyword : document["keywords"]) keywords.push_back(keyword.asString());
+    EXPECT_EQ(shown.keywords, keywords) << uuid;
+    std::map<std::string, std::string> properties;
+    for (const std::string& key : document["properties"].getMemberNames()) {
+      properties[key] = document["properties"][key].asString();
+    }
+    EXPECT_EQ(metaDataValues(shown.properties), metaDataValues(properties)) << uuid;
+    if (uuid == novel_fixture::kOpening) {
+      // The item with keywords, list values and custom values of every kind.
+      EXPECT_EQ(shown.keywords.size(), 3u);
+      EXPECT_EQ(shown.properties.size(), 9u);
+    }
+  }
 }
 
 }  // namespace
