@@ -16,6 +16,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -156,6 +157,18 @@ TEST_F(InstallHandOverTest, StartsNothingWhenTheInstructionsCannotBeWritten) {
   EXPECT_EQ(InstallerLogMessages().back(),
             "InstallUpdateNowOnApplicationExit(): *** failed to write install instructions to: " +
                 Instructions());
+}
+
+// At the program's end, after its windows are gone: a file where the folder
+// belongs is a failed write like any other.
+TEST_F(InstallHandOverTest, StartsNothingWhenAFileIsWhereTheFolderBelongs) {
+  WriteRawFile(AutoUpdate(), "not a folder");
+  EXPECT_NO_THROW(InstallUpdateNowOnApplicationExit());
+  EXPECT_FALSE(LauncherStarted(0));
+  EXPECT_EQ(ReadRawFile(AutoUpdate()), "not a folder");
+  EXPECT_THAT(InstallerLogMessages(),
+              Contains("InstallUpdateNowOnApplicationExit(): *** failed to write install "
+                       "instructions to: " + Instructions()));
 }
 
 TEST_F(InstallHandOverTest, StartsNothingWhenTheOldLauncherCopyStays) {

@@ -1,10 +1,13 @@
 #include "network/shell_update_state.h"
 
-#include "platform/file_system_delegate.h"
+#include "platform/program_folders.h"
 
 ShellUpdateState* const g_shellUpdateState = new ShellUpdateState;
 
-std::string AutoUpdateFolderPath() { return g_fileSystem->SharedDataPath("AutoUpdate"); }
+// A folder that cannot be made is named all the same: the downloads into it
+// and the instructions written there then fail, and are logged, as any
+// failed download or write.
+std::string AutoUpdateFolderPath() { return SharedDataPathOrUnmade("AutoUpdate"); }
 
 std::string AppcastFilePath() { return AutoUpdateFolderPath() + "/appcast.json"; }
 

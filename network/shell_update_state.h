@@ -34,7 +34,8 @@ struct ShellUpdateState {
 // The process-wide record, created empty at start-up and never freed.
 extern ShellUpdateState* const g_shellUpdateState;
 
-// SharedDataPath("AutoUpdate"), created when missing, and the files in it.
+// SharedDataPath("AutoUpdate"), created when missing (its path also when it
+// cannot be made), and the files in it.
 std::string AutoUpdateFolderPath();
 std::string AppcastFilePath();
 std::string UpdateInstallerPath();

@@ -195,6 +195,19 @@ TEST(ShellSelfUpdateTest, AppcastThatCannotBeFetchedReportsFalse) {
                           "AppcastDownloadComplete(): success: 0"));
 }
 
+TEST(ShellSelfUpdateTest, AFileWhereTheUpdateFolderBelongsReportsFalseWithoutARequest) {
+  ShellUpdate shell;
+  shell.Offer("3.4.0", "Plinthwork.exe", false);
+  const std::string in_the_way = g_fileSystem->SharedDataDirectory() + "/AutoUpdate";
+  WriteRawFile(in_the_way, "not a folder");
+  bool answered = false;
+  EXPECT_NO_THROW(answered = shell.RequestAndWait());
+  EXPECT_TRUE(answered);
+  EXPECT_THAT(shell.results, ElementsAre(false));
+  EXPECT_THAT(shell.update.RequestPaths(), IsEmpty());
+  EXPECT_EQ(ReadRawFile(in_the_way), "not a folder");
+}
+
 TEST(ShellSelfUpdateTest, RequestDuringTheInstallerDownloadStartsNoSecondDownload) {
   ShellUpdate shell;
   shell.Offer("3.4.0", "Plinthwork.exe", false);

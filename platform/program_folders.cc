@@ -30,6 +30,17 @@ std::string UserDataPathOrEmpty(const std::string& name) {
   return FolderOrEmpty("\"" + name + "\"", [&name] { return g_fileSystem->UserDataPath(name); });
 }
 
+std::string UserDataPathOrUnmade(const std::string& name) {
+  const std::string folder = UserDataPathOrEmpty(name);
+  return folder.empty() ? g_fileSystem->UserDataDirectory() + "/" + name : folder;
+}
+
+std::string SharedDataPathOrUnmade(const std::string& name) {
+  const std::string folder =
+      FolderOrEmpty("\"" + name + "\"", [&name] { return g_fileSystem->SharedDataPath(name); });
+  return folder.empty() ? g_fileSystem->SharedDataDirectory() + "/" + name : folder;
+}
+
 std::string CachePathOrEmpty(const std::string& name) {
   return FolderOrEmpty("\"" + name + "\" of the cache",
                        [&name] { return g_fileSystem->CachePath(name); });

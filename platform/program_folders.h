@@ -12,4 +12,12 @@ std::string UserDataDirectoryOrEmpty();
 std::string UserDataPathOrEmpty(const std::string& name);
 std::string CachePathOrEmpty(const std::string& name);
 
+// The delegate's UserDataPath and SharedDataPath, except that a folder that
+// cannot be made still gives its path (the data folder + "/" + name) after
+// the same line: for a path that is stored, or handed to code whose reads
+// and writes there fail on their own. These throw only when the data folder
+// itself cannot be made.
+std::string UserDataPathOrUnmade(const std::string& name);
+std::string SharedDataPathOrUnmade(const std::string& name);
+
 #endif  // VX_PLATFORM_PROGRAM_FOLDERS_H_

@@ -73,14 +73,6 @@ bool IsListedExample(const std::string& name, const std::string& listing) {
   return false;
 }
 
-// The per-user folder of that name, made when it can be. One that cannot be
-// made is named all the same (the lookup said why): what is written there
-// then fails on its own, and a default stored from it keeps its value.
-std::string UserDataFolder(const std::string& name) {
-  const std::string folder = UserDataPathOrEmpty(name);
-  return folder.empty() ? g_fileSystem->UserDataDirectory() + "/" + name : folder;
-}
-
 }  // namespace
 
 UserPreferenceStore* g_userPreferenceStore = new UserPreferenceStore();
@@ -175,7 +167,7 @@ void UserPreferenceStore::Start() {
   const Json::Value preferences = GetPreferences();
   const std::string location = PreferenceValueText(preferences["autoBackupLocation"]);
   const bool enabled = BoolOfValue(preferences["autoBackupEnabled"]);
-  const std::string specialBackups = UserDataFolder("SpecialBackup");
+  const std::string specialBackups = UserDataPathOrUnmade("SpecialBackup");
   try {
     g_fileSystem->CreateDirectories(location);
   } catch (const std::filesystem::filesystem_error&) {
@@ -186,7 +178,7 @@ void UserPreferenceStore::Start() {
     m_backupManager = m_services.makeBackupManager(location, specialBackups, enabled);
   }
   if (m_services.makeTemplateManager) {
-    m_templateManager = m_services.makeTemplateManager(UserDataFolder("Templates"));
+    m_templateManager = m_services.makeTemplateManager(UserDataPathOrUnmade("Templates"));
   }
   if (m_services.applyDownloadedBundles) m_services.applyDownloadedBundles();
 }
@@ -214,7 +206,8 @@ Json::Value UserPreferenceStore::DefaultValue(const std::string& key,
   if (key == "thousandsSeparator") return "Comma";
   if (key == "skin") return loadedFileHadMembers ? "VexaBlue" : "Light";
   if (key == "inspectorBehavior") return "Automatic";
-  if (key == "autoBackupLocation") return UserDataFolder("Backup");
+  // The stored default is the folder's path also while it cannot be made.
+  if (key == "autoBackupLocation") return UserDataPathOrUnmade("Backup");
   return Json::Value();
 }
 
