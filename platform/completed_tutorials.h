@@ -8,6 +8,7 @@
 
 #include <string>
 
+// Empty when the per-user folder cannot be made: nothing is kept then.
 std::string CompletedTutorialsFilePath();
 // The file's text; empty when it cannot be read.
 std::string ReadCompletedTutorialSteps();

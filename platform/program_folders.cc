@@ -32,7 +32,9 @@ std::string UserDataPathOrEmpty(const std::string& name) {
 
 std::string UserDataPathOrUnmade(const std::string& name) {
   const std::string folder = UserDataPathOrEmpty(name);
-  return folder.empty() ? g_fileSystem->UserDataDirectory() + "/" + name : folder;
+  if (!folder.empty()) return folder;
+  const std::string parent = UserDataDirectoryOrEmpty();
+  return parent.empty() ? std::string() : parent + "/" + name;
 }
 
 std::string SharedDataPathOrUnmade(const std::string& name) {

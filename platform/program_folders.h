@@ -15,8 +15,9 @@ std::string CachePathOrEmpty(const std::string& name);
 // The delegate's UserDataPath and SharedDataPath, except that a folder that
 // cannot be made still gives its path (the data folder + "/" + name) after
 // the same line: for a path that is stored, or handed to code whose reads
-// and writes there fail on their own. These throw only when the data folder
-// itself cannot be made.
+// and writes there fail on their own. When the per-user folder itself
+// cannot be made the first gives "" (after a line saying so); the second
+// then throws like the delegate.
 std::string UserDataPathOrUnmade(const std::string& name);
 std::string SharedDataPathOrUnmade(const std::string& name);
 

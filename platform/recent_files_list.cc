@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/file_system_delegate.h"
+#include "platform/program_folders.h"
 #include "platform/text_utilities.h"
 #include "platform/xml_document.h"
 
@@ -36,13 +37,14 @@ void VXWINRecentFilesList::AddRecentFile(const std::string& path) {
 void VXWINRecentFilesList::Load() {
   const std::string path = FilePath();
   XmlError error;
-  auto document = PLLibrary::PLXmlDocument::LoadFile(path, error);
+  // Without the per-user folder the list lives in memory only.
+  auto document = path.empty() ? nullptr : PLLibrary::PLXmlDocument::LoadFile(path, error);
   if (document) {
     m_paths.clear();
     for (const PLLibrary::PLXmlElement* entry : document->Root()->ChildrenNamed(kEntryName)) {
       m_paths.push_back(NormalizeSlashes(entry->Value()));
     }
-  } else if (error.code == 7 && g_fileSystem->Exists(path)) {
+  } else if (!path.empty() && error.code == 7 && g_fileSystem->Exists(path)) {
     // Rewriting now would replace a good list with whatever is in memory.
     return;
   }
@@ -56,7 +58,8 @@ void VXWINRecentFilesList::Save() {
   PLLibrary::PLXmlDocument document(PLLibrary::PLXmlElement::Create(kRootName));
   for (const std::string& path : m_paths) document.Root()->AddChildWithValue(kEntryName, path);
   XmlError error;
-  document.SaveFile(FilePath(), error);
+  const std::string path = FilePath();
+  if (!path.empty()) document.SaveFile(path, error);
   for (const auto& observer : m_observers) observer.second();
 }
 
@@ -74,7 +77,8 @@ void VXWINRecentFilesList::RemoveEntry(const std::string& path) {
 }
 
 std::string VXWINRecentFilesList::FilePath() const {
-  return g_fileSystem->UserDataDirectory() + "/recentFiles.xml";
+  const std::string folder = UserDataDirectoryOrEmpty();
+  return folder.empty() ? std::string() : folder + "/recentFiles.xml";
 }
 
 void VXWINRecentFilesList::Clear() {

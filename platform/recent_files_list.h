@@ -40,7 +40,8 @@ class VXWINRecentFilesList {
   // Drops the first entry equal to path with "\\" turned into "/"; does not
   // save.
   void RemoveEntry(const std::string& path);
-  // "recentFiles.xml" in the per-user data folder.
+  // "recentFiles.xml" in the per-user data folder; empty when that cannot
+  // be made, and the list is then kept in memory only.
   std::string FilePath() const;
   // Empties the list and saves; the loaded flag stays as it was.
   void Clear();

@@ -107,7 +107,8 @@ void UserPreferenceStore::Save(const Json::Value& root) {
     // A load on another thread holds the file open, and a file open for
     // reading cannot be replaced.
     std::lock_guard<std::mutex> hold(m_lock);
-    g_fileSystem->WriteTextFile(FilePath(), StyledJsonText(root));
+    const std::string path = FilePath();
+    if (!path.empty()) g_fileSystem->WriteTextFile(path, StyledJsonText(root));
     m_loaded = false;
   }
   for (const auto& observer : m_preferenceObservers) observer.second();
@@ -168,28 +169,34 @@ void UserPreferenceStore::Start() {
   const std::string location = PreferenceValueText(preferences["autoBackupLocation"]);
   const bool enabled = BoolOfValue(preferences["autoBackupEnabled"]);
   const std::string specialBackups = UserDataPathOrUnmade("SpecialBackup");
+  const std::string templates = UserDataPathOrUnmade("Templates");
   try {
     g_fileSystem->CreateDirectories(location);
   } catch (const std::filesystem::filesystem_error&) {
     // A backup location on a drive that is gone must not stop the program
     // from starting; backups fail until it is back.
   }
-  if (m_services.makeBackupManager) {
+  // Without the per-user folder the managers have nowhere to write: an empty
+  // folder would put their files at the drive's root.
+  if (m_services.makeBackupManager && !location.empty() && !specialBackups.empty()) {
     m_backupManager = m_services.makeBackupManager(location, specialBackups, enabled);
   }
-  if (m_services.makeTemplateManager) {
-    m_templateManager = m_services.makeTemplateManager(UserDataPathOrUnmade("Templates"));
+  if (m_services.makeTemplateManager && !templates.empty()) {
+    m_templateManager = m_services.makeTemplateManager(templates);
   }
   if (m_services.applyDownloadedBundles) m_services.applyDownloadedBundles();
 }
 
 std::string UserPreferenceStore::FilePath() const {
-  return g_fileSystem->UserDataDirectory() + "/preferences.json";
+  const std::string folder = UserDataDirectoryOrEmpty();
+  return folder.empty() ? std::string() : folder + "/preferences.json";
 }
 
 Json::Value UserPreferenceStore::LoadFile() const {
+  const std::string path = FilePath();
+  if (path.empty()) return Json::Value(Json::objectValue);
   bool ok = false;
-  const std::string text = g_fileSystem->ReadTextFile(FilePath(), &ok);
+  const std::string text = g_fileSystem->ReadTextFile(path, &ok);
   Json::Value root;
   if (!ok || !ParseJsonText(text, &root) || !root.isObject()) return Json::Value(Json::objectValue);
   return root;
@@ -206,8 +213,12 @@ Json::Value UserPreferenceStore::DefaultValue(const std::string& key,
   if (key == "thousandsSeparator") return "Comma";
   if (key == "skin") return loadedFileHadMembers ? "VexaBlue" : "Light";
   if (key == "inspectorBehavior") return "Automatic";
-  // The stored default is the folder's path also while it cannot be made.
-  if (key == "autoBackupLocation") return UserDataPathOrUnmade("Backup");
+  if (key == "autoBackupLocation") {
+    // The stored default is the folder's path also while it cannot be made;
+    // without a per-user folder there is none.
+    const std::string backup = UserDataPathOrUnmade("Backup");
+    return backup.empty() ? Json::Value() : Json::Value(backup);
+  }
   return Json::Value();
 }
 
@@ -272,7 +283,9 @@ std::string ExtractExampleFile(const std::string& name) {
   const std::string archive = store.SamplesArchive();
   if (!IsListedExample(name, services.listEmbeddedArchiveEntries(archive))) return "";
 
-  const std::string folder = g_fileSystem->UserDataDirectory() + "/Examples";
+  const std::string userFolder = UserDataDirectoryOrEmpty();
+  if (userFolder.empty()) return "";
+  const std::string folder = userFolder + "/Examples";
   try {
     if (!g_fileSystem->IsDirectory(folder)) g_fileSystem->CreateDirectories(folder);
   } catch (const std::filesystem::filesystem_error&) {

@@ -85,15 +85,18 @@ class UserPreferenceStore {
   // Start-up: creates the backup and template managers from the stored
   // preferences, then applies downloaded web-application bundles. A folder
   // that cannot be made stops nothing: the managers get its path, the
-  // output says why.
+  // output says why. Without the per-user folder no manager is made.
   void Start();
+  // Empty when the per-user folder cannot be made; nothing is read or
+  // written then.
   std::string FilePath() const;
   // The file's object; an empty object when it cannot be read or parsed, or
   // holds something other than an object.
   Json::Value LoadFile() const;
   // The default of a listed key, or null when it has none. "skin" depends
   // on whether the loaded file had any member; "autoBackupLocation" creates
-  // the "Backup" folder, and is its path also when that cannot be made.
+  // the "Backup" folder, and is its path also when that cannot be made;
+  // without the per-user folder it has none.
   Json::Value DefaultValue(const std::string& key, bool loadedFileHadMembers) const;
 
   // Every key that may be set, then the keys grouped by the type of value the

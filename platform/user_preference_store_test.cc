@@ -380,6 +380,54 @@ TEST_F(StoreWithServicesTest, AFileWhereAFolderBelongsDoesNotStopStartUp) {
   }
 }
 
+// The per-user folder itself is a file: nothing can be kept, so the program
+// runs on the defaults without the managers that would write there, and the
+// lists the page asks for are empty.
+TEST_F(StoreWithServicesTest, APerUserFolderThatIsAFileLeavesTheDefaultsAndKeepsNothing) {
+  class UserFolderIsAFile : public ScratchUserDataFileSystem {
+   public:
+    UserFolderIsAFile() { WriteTextFile(Folder(), "not a folder"); }
+    std::string UserDataDirectory() override {
+      CreateDirectories(Folder());
+      return Folder();
+    }
+    std::string UserDataPath(const std::string& name) override {
+      return UserDataDirectory() + "/" + name;
+    }
+    std::string Folder() const { return *this / "Vexa Timeline"; }
+  } blocked;
+  VXWINRecentFilesList recent;
+  int told = 0;
+  store_.m_tutorialObservers["w"] = [&told] { ++told; };
+
+  testing::internal::CaptureStdout();
+  Json::Value preferences;
+  std::string example = "not asked";
+  std::vector<std::string> recentFiles = {"not asked"};
+  EXPECT_NO_THROW(preferences = store_.GetPreferences());
+  EXPECT_NO_THROW(store_.SetString("skin", "Dark"));
+  EXPECT_NO_THROW(store_.Start());
+  const std::vector<std::string> startCalls = calls_;
+  EXPECT_NO_THROW(example = ExtractExampleFile("Story.vexa"));
+  EXPECT_NO_THROW(recent.AddRecentFile(blocked.Folder()));
+  EXPECT_NO_THROW(recentFiles = recent.GetRecentFiles());
+  EXPECT_NO_THROW(AppendCompletedTutorialStep("a"));
+  const std::string output = testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(preferences["skin"], "Light");
+  EXPECT_FALSE(preferences.isMember("autoBackupLocation"));
+  EXPECT_EQ(startCalls, std::vector<std::string>{"bundles before"});
+  EXPECT_EQ(example, "");
+  // Kept for as long as the program runs.
+  EXPECT_EQ(recentFiles, std::vector<std::string>{blocked.Folder()});
+  EXPECT_EQ(ReadCompletedTutorialSteps(), "");
+  EXPECT_EQ(told, 1);
+  EXPECT_NE(output.find("The folder for the user's data cannot be made: "), std::string::npos)
+      << output;
+  bool ok = false;
+  EXPECT_EQ(blocked.ReadTextFile(blocked.Folder(), &ok), "not a folder");
+}
+
 TEST_F(StoreWithServicesTest, ApplyFromWebAppCopiesListedKeysAndSwitchesBackups) {
   store_.Start();
   const int* saves = CountSaves();
