@@ -243,6 +243,19 @@ std::string SanitizeUtf8(const std::string& text) {
   std::size_t run = 0;
   std::size_t i = 0;
   while (i < size) {
+    // Most of a text is printable ASCII: eight bytes at a time while every
+    // one of them lies in 0x20..0x7E.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t word = 0;
+    while (size - i >= sizeof word) {
+      std::memcpy(&word, bytes + i, sizeof word);
+      const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighBits;
+      const std::uint64_t above = ((word + kOnes) | word) & kHighBits;
+      if ((below | above) != 0) break;
+      i += sizeof word;
+    }
+    if (i == size) break;
     const unsigned char c = bytes[i];
     if (c == 0) {
       break;

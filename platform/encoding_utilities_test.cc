@@ -151,6 +151,25 @@ TEST(EncodingUtilitiesTest, SanitizeUtf8) {
     EXPECT_EQ(result, c.expected) << testing::PrintToString(c.text);
     EXPECT_TRUE(IsValidUtf8(result));
   }
+  // Within a longer text, at every place of an eight-byte group: a byte kept
+  // as it is, replaced, or ending the text.
+  for (std::size_t at = 0; at < 20; ++at) {
+    const std::string around(20, 'a');
+    for (const int b : {0x20, 0x7E, 0x09, 0x0A, 0x1F, 0x7F, 0x80, 0xFF}) {
+      std::string text = around;
+      text[at] = static_cast<char>(b);
+      std::string expected = around;
+      if (b == 0x20 || b == 0x7E || b == 0x09 || b == 0x0A) {
+        expected[at] = static_cast<char>(b);
+      } else {
+        expected.replace(at, 1, "\xEF\xBF\xBD");
+      }
+      EXPECT_EQ(SanitizeUtf8(text), expected) << at << " " << b;
+    }
+    std::string cut = around;
+    cut[at] = '\0';
+    EXPECT_EQ(SanitizeUtf8(cut), around.substr(0, at)) << at;
+  }
   // Every byte value on its own comes out valid.
   for (int b = 1; b < 256; ++b) {
     EXPECT_TRUE(IsValidUtf8(SanitizeUtf8(Bytes({b, 'z'})))) << b;
