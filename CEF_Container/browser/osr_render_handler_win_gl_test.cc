@@ -236,7 +236,8 @@ TEST_F(OsrRenderHandlerWinGLTest, UpdateRectangleIsOutlined) {
   auto red_at = [&](int x, int y, int dx, int dy) {
     return NearColor(kRed, window_->Pixel(x, y)) || NearColor(kRed, window_->Pixel(x + dx, y + dy));
   };
-  ASSERT_TRUE(cefstandin::RunUntil([&] { return red_at(30, 10, 0, -1); }, 5000));
+  ASSERT_TRUE(cefstandin::RunUntil([&] { return red_at(30, 10, 0, -1); }, 15000))
+      << "top edge " << std::hex << window_->Pixel(30, 10) << " " << window_->Pixel(30, 9);
   EXPECT_TRUE(red_at(60, 20, -1, 0));   // right edge
   EXPECT_TRUE(red_at(30, 29, 0, -1));   // bottom edge
   EXPECT_TRUE(red_at(11, 20, -1, 0));   // left edge

@@ -411,7 +411,14 @@ TEST_F(OsrWindowTest, OnlyGivingFocusReachesTheWindow) {
   EXPECT_TRUE(CallsOfPosted("SendFocusEvent").empty());
   window_->SetFocus(true);
   EXPECT_EQ(hwnd_, GetFocus());
-  EXPECT_EQ((std::vector<std::string>{"SendFocusEvent 1"}), CallsOfPosted("SendFocusEvent"));
+  // Another test's window on the same display can take the focus away again
+  // at any time; the browser must then be told each change, in turn, ending
+  // with where the focus is now.
+  const std::vector<std::string> calls = CallsOfPosted("SendFocusEvent");
+  ASSERT_FALSE(calls.empty());
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    EXPECT_EQ(i % 2 == 0 ? "SendFocusEvent 1" : "SendFocusEvent 0", calls[i]) << i;
+  EXPECT_EQ(GetFocus() == hwnd_, calls.size() % 2 == 1);
 }
 
 TEST_F(OsrWindowTest, ScreenReadersGetTheRootOfTheTreeThePageSent) {
