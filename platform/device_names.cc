@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -38,6 +39,11 @@ bool IsDeviceName(const std::wstring& component) {
 
 bool IsDeviceName(const std::string& component) {
   if (component.empty() || component.size() > INT_MAX) return false;
+  // A device's stem is three or four UTF-16 units, 3 to 12 bytes of UTF-8;
+  // any other name (most are longer) is answered without converting it.
+  std::size_t stem = std::min(component.find('.'), component.size());
+  while (stem > 0 && component[stem - 1] == ' ') --stem;
+  if (stem < 3 || stem > 12) return false;
   const int size = static_cast<int>(component.size());
   const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, component.data(), size, nullptr, 0);
   if (length <= 0) return false;

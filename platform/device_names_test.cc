@@ -10,7 +10,7 @@ namespace {
 const char* const kDevices[] = {
     "CON", "con", "Prn", "AUX", "nul", "NUL.txt", "nul.tar.gz", "CON ", "CON .txt", "COM1", "com9",
     "LPT1.log", "lpt9", "COM\xC2\xB9", "com\xC2\xB2.txt", "COM\xC2\xB3 ", "LPT\xC2\xB9", "lpt\xC2\xB2",
-    "LPT\xC2\xB3.dat"};
+    "LPT\xC2\xB3.dat", "AUX          .tar.gz"};
 
 const char* const kOrdinaryNames[] = {
     "", ".", "..", "CONFIG", "console", "nullable", "aux-files", "COM", "COM0", "LPT0", "COM10",
