@@ -50,8 +50,8 @@ struct FileStamp {
 };
 
 // False when the path names no file whose size and times can be looked up.
-bool ReadFileStamp(const std::string& path, FileStamp& stamp) {
-  std::wstring wide;
+// wide is scratch space, reused so that a stamp costs no allocation.
+bool ReadFileStamp(const std::string& path, FileStamp& stamp, std::wstring& wide) {
   if (!TryUtf8ToWide(path, &wide)) return false;
   std::replace(wide.begin(), wide.end(), L'/', L'\\');
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -176,24 +176,53 @@ bool IsUsableBinderItemNumber(const std::string& id) {
   return true;
 }
 
+namespace {
+
+// Sets path to the item's data folder; empty when the UUID is not usable.
+// The path is built in place so that a reused string is not allocated again.
+void SetDataFolderPath(std::string& path, const std::string& packageFolder, const std::string& uuid) {
+  path.clear();
+  if (!IsUsableBinderItemUuid(uuid)) return;
+  path.append(packageFolder).append(names::kFilesFolder).append(names::kDataFolder).append(uuid);
+}
+
+void SetSynopsisPath(std::string& path, const std::string& packageFolder, const std::string& uuid,
+                     const std::string& id, bool isScrivener2) {
+  if (isScrivener2) {
+    path.clear();
+    if (!IsUsableBinderItemNumber(id)) return;
+    path.append(packageFolder).append(names::kFilesFolder).append(names::kDocsFolder).append(id);
+    path.append("_").append(names::kSynopsisFile);
+    return;
+  }
+  SetDataFolderPath(path, packageFolder, uuid);
+  if (!path.empty()) path.append("/").append(names::kSynopsisFile);
+}
+
+void SetContentPath(std::string& path, const std::string& packageFolder, const std::string& uuid) {
+  SetDataFolderPath(path, packageFolder, uuid);
+  if (!path.empty()) path.append("/").append(names::kContentFile);
+}
+
+}  // namespace
+
 std::string BinderItemDataFolder(const std::string& packageFolder, const std::string& uuid) {
-  if (!IsUsableBinderItemUuid(uuid)) return std::string();
-  return packageFolder + names::kFilesFolder + names::kDataFolder + uuid;
+  std::string path;
+  SetDataFolderPath(path, packageFolder, uuid);
+  return path;
 }
 
 std::string SynopsisFilePath(const std::string& packageFolder, const std::string& uuid,
                              const std::string& id, bool isScrivener2) {
-  if (isScrivener2) {
-    if (!IsUsableBinderItemNumber(id)) return std::string();
-    return packageFolder + names::kFilesFolder + names::kDocsFolder + id + "_" + names::kSynopsisFile;
-  }
-  const std::string folder = BinderItemDataFolder(packageFolder, uuid);
-  return folder.empty() ? folder : folder + "/" + names::kSynopsisFile;
+  std::string path;
+  SetSynopsisPath(path, packageFolder, uuid, id, isScrivener2);
+  return path;
 }
 
 std::string ContentRtfPath(const std::string& packageFolder, const std::string& uuid) {
-  const std::string folder = BinderItemDataFolder(packageFolder, uuid);
-  return folder.empty() ? folder : folder + "/" + names::kContentFile;
+  std::string path;
+  SetContentPath(path, packageFolder, uuid);
+  return path;
 }
 
 std::string ReadSynopsis(const std::string& packageFolder, const std::string& uuid,
@@ -226,7 +255,7 @@ const BinderItemFiles::FileState& BinderItemFiles::Read(const std::string& path,
   FileState state;
   const std::int64_t readBegan = FileTimeNow();
   FileStamp stamp;
-  const bool stamped = ReadFileStamp(path, stamp);
+  const bool stamped = ReadFileStamp(path, stamp, _widePath);
   if (stamped && mayUseKept &&
       Kept().Find(_packageFolder, path, static_cast<int>(form), stamp, state.text)) {
     state.exists = state.readable = state.kept = true;
@@ -245,14 +274,16 @@ const BinderItemFiles::FileState& BinderItemFiles::Read(const std::string& path,
   return _files.emplace(path, std::move(state)).first->second;
 }
 
-std::string BinderItemFiles::Synopsis(const std::string& uuid, const std::string& id) {
-  const std::string path = SynopsisFilePath(_packageFolder, uuid, id, _isScrivener2);
-  if (path.empty()) return std::string();
-  return Read(path, Form::kText, true).text;
+const std::string& BinderItemFiles::Synopsis(const std::string& uuid, const std::string& id) {
+  static const std::string* const none = new std::string();
+  SetSynopsisPath(_path, _packageFolder, uuid, id, _isScrivener2);
+  if (_path.empty()) return *none;
+  return Read(_path, Form::kText, true).text;
 }
 
 bool BinderItemFiles::WriteSynopsis(const std::string& uuid, const std::string& id, const std::string& text) {
-  const std::string path = SynopsisFilePath(_packageFolder, uuid, id, _isScrivener2);
+  SetSynopsisPath(_path, _packageFolder, uuid, id, _isScrivener2);
+  const std::string& path = _path;
   if (path.empty()) return true;
   const FileState* current = &Read(path, Form::kText, true);
   if (current->kept && current->text != text) {
@@ -299,8 +330,8 @@ std::string BinderItemFiles::Title(const std::string& title, const std::string& 
   std::string source = FirstNonEmptyLine(synopsis);
   const bool sentenceCut = !source.empty();
   if (!sentenceCut) {
-    const std::string path = ContentRtfPath(_packageFolder, uuid);
-    if (!path.empty()) source = Read(path, Form::kRtfFirstParagraph, true).text;
+    SetContentPath(_path, _packageFolder, uuid);
+    if (!_path.empty()) source = Read(_path, Form::kRtfFirstParagraph, true).text;
   }
   if (source.empty()) return source;
 
@@ -311,6 +342,6 @@ std::string BinderItemFiles::Title(const std::string& title, const std::string& 
 }
 
 std::string BinderItemFiles::ItemTitle(const PLLibrary::PLXmlElement& item) {
-  const std::string uuid = AttributeText(&item, names::kUuid);
-  return Title(ChildText(&item, names::kTitle), Synopsis(uuid, AttributeText(&item, names::kId)), uuid);
+  const std::string& uuid = AttributeValue(&item, names::kUuid);
+  return Title(ChildValue(&item, names::kTitle), Synopsis(uuid, AttributeValue(&item, names::kId)), uuid);
 }

@@ -49,8 +49,9 @@ class BinderItemFiles {
   const std::string& PackageFolder() const { return _packageFolder; }
   bool IsScrivener2() const { return _isScrivener2; }
 
-  // ReadSynopsis.
-  std::string Synopsis(const std::string& uuid, const std::string& id);
+  // ReadSynopsis. The text stays valid while this object lives and does not
+  // write that synopsis.
+  const std::string& Synopsis(const std::string& uuid, const std::string& id);
   // WriteSynopsis.
   bool WriteSynopsis(const std::string& uuid, const std::string& id, const std::string& text);
   // DeriveBinderItemTitle.
@@ -77,6 +78,10 @@ class BinderItemFiles {
   bool _isScrivener2;
   // By path: synopses as text, main texts as their compact plain text.
   std::map<std::string, FileState> _files;
+  // Scratch space for the path of the file at hand and its UTF-16 form,
+  // reused from item to item. Read and WriteSynopsis are given _path.
+  std::string _path;
+  std::wstring _widePath;
 };
 
 // True when the UUID may name the item's data folder.
