@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <json/value.h>
@@ -29,12 +30,16 @@ std::string ReadBinderItemDocument(const PLLibrary::PLXmlElement& item, BinderIt
 
 // What ReadBinderItemDocument shows of an item, for a write to compare
 // against: the "label", the "type", the "keywords" and the values its
-// metadata puts in "properties", by field.
+// metadata puts in "properties", by field (each field once, in the order the
+// metadata first names it).
 struct ShownBinderItem {
   std::string title;
   std::string type;
   std::vector<std::string> keywords;
-  std::map<std::string, std::string> properties;
+  std::vector<std::pair<std::string, std::string>> properties;
+
+  // The value shown for the field; null when there is none.
+  const std::string* Property(const std::string& field) const;
 };
 ShownBinderItem ReadShownBinderItem(const PLLibrary::PLXmlElement& item, BinderItemFiles& files,
                                     const std::map<int, std::string>& keywordTitles,

@@ -231,19 +231,18 @@ void DetachTreeById(PLXmlElement& container, DetachedItems& detached, const std:
                     const std::string& idAttribute, const std::string& childrenName,
                     const std::string& keepWholeId) {
   while (PLXmlElement* item = container.FirstChildNamed(itemName)) {
-    const std::string id = AttributeText(item, idAttribute);
+    std::string id = AttributeText(item, idAttribute);
     std::vector<std::string> childIds;
     PLXmlElement* children = id != keepWholeId ? item->FirstChildNamed(childrenName) : nullptr;
     if (children != nullptr) {
-      for (const PLXmlElement* child : children->ChildrenNamed(itemName)) {
-        const std::string childId = AttributeText(child, idAttribute);
-        childIds.push_back(childId);
-        detached.parentIdById[childId] = id;
-      }
+      ForEachChildNamed(*children, itemName, [&](const PLXmlElement* child) {
+        childIds.push_back(AttributeText(child, idAttribute));
+        detached.parentIdById[childIds.back()] = id;
+      });
       DetachTreeById(*children, detached, itemName, idAttribute, childrenName, keepWholeId);
     }
     detached.remainingElements[id] = container.RemoveChild(item);
-    detached.childIdsById[id] = childIds;
+    detached.childIdsById[std::move(id)] = std::move(childIds);
   }
 }
 
@@ -333,9 +332,11 @@ std::vector<std::string> KeywordIdTexts(const BinderSyncContext& context, const 
 
 void WriteItemKeywords(const BinderSyncContext& context, PLXmlElement& element, const Json::Value& keywords,
                        const std::vector<std::string>& shownTitles) {
+  bool same = keywords.size() == shownTitles.size();
+  for (Json::ArrayIndex i = 0; same && i < keywords.size(); ++i) same = keywords[i].asString() == shownTitles[i];
+  if (same) return;
   std::vector<std::string> titles;
   for (Json::ArrayIndex i = 0; i < keywords.size(); ++i) titles.push_back(keywords[i].asString());
-  if (titles == shownTitles) return;
 
   PLXmlElement* list = element.FirstChildNamed(names::kKeywords);
   const std::vector<std::string> ids = KeywordIdTexts(context, list, titles);
@@ -382,7 +383,8 @@ void WriteCustomValue(const BinderSyncContext& context, PLXmlElement& custom, co
 
 void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const Json::Value& item, bool created,
                       bool inNarrative) {
-  const std::string uuid = AttributeText(&element, names::kUuid);
+  // The element's "UUID" is not changed here.
+  const std::string& uuid = AttributeValue(&element, names::kUuid);
   const std::string scrivener2Id =
       context.itemFiles.IsScrivener2() && HasAttribute(&element, names::kId) ? AttributeText(&element, names::kId) : "";
   // What the reader shows for the element now: only what differs is written.
@@ -427,11 +429,12 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
 
   PLXmlElement* metaData = element.FindOrCreateChild(names::kMetaData);
   PLXmlElement* custom = metaData->FindOrCreateChild(names::kCustomMetaData);
-  for (const std::string& key : properties.getMemberNames()) {
-    const std::string value = properties[key].asString();
+  for (auto member = properties.begin(); member != properties.end(); ++member) {
+    const std::string key = member.name();
     if (key == names::kTitleKey || key == names::kSynopsisKey) continue;
-    const auto shownValue = shown.properties.find(key);
-    if (shownValue != shown.properties.end() && shownValue->second == value) continue;
+    const std::string value = member->asString();
+    const std::string* shownValue = shown.Property(key);
+    if (shownValue != nullptr && *shownValue == value) continue;
     if (key == names::kStatusKey) {
       WriteListValue(context, *metaData, key, names::kStatusId, value);
     } else if (key == names::kLabelKey) {

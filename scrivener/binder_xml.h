@@ -22,4 +22,14 @@ PLLibrary::PLXmlElement* FirstChild(const PLLibrary::PLXmlElement* element, cons
 const std::string& AttributeValue(const PLLibrary::PLXmlElement* element, const std::string& name);
 const std::string& ChildValue(const PLLibrary::PLXmlElement* element, const std::string& name);
 
+// visit(child) for each child of element with that name, in document order,
+// without collecting them first. visit must not add or remove children of
+// element.
+template <typename Visit>
+void ForEachChildNamed(const PLLibrary::PLXmlElement& element, const std::string& name, Visit visit) {
+  for (const auto& child : element.Children()) {
+    if (child->Name() == name) visit(child.get());
+  }
+}
+
 #endif  // VX_SCRIVENER_BINDER_XML_H_
