@@ -234,12 +234,12 @@ bool IsValidUtf8(const std::string& text) {
   return true;
 }
 
-std::string SanitizeUtf8(const std::string& text) {
+std::string SanitizeUtf8(std::string text) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
+  // Made only once a byte has to be replaced; bytes kept as they are go over
+  // a run at a time.
   std::string result;
-  result.reserve(size);
-  // Bytes kept as they are go over a run at a time.
   std::size_t run = 0;
   std::size_t i = 0;
   while (i < size) {
@@ -269,9 +269,14 @@ std::string SanitizeUtf8(const std::string& text) {
       i += length;
       continue;
     }
+    if (run == 0) result.reserve(size + 2);
     result.append(text, run, i - run);
     result += kReplacementUtf8;
     run = ++i;
+  }
+  if (run == 0) {
+    text.resize(i);
+    return text;
   }
   result.append(text, run, i - run);
   return result;

@@ -31,10 +31,11 @@ bool TryWideToUtf8(const std::wstring& text, std::string* out);
 // forms, surrogates and code points above U+10FFFF invalid).
 bool IsValidUtf8(const std::string& text);
 
-// Copy up to the first zero byte in which tab, line feed, carriage return,
-// 20-7E and valid multi-byte sequences are kept and every other byte becomes
-// U+FFFD. The result always passes IsValidUtf8.
-std::string SanitizeUtf8(const std::string& text);
+// The text up to its first zero byte, in which tab, line feed, carriage
+// return, 20-7E and valid multi-byte sequences are kept and every other byte
+// becomes U+FFFD. The result always passes IsValidUtf8. A text with nothing
+// to replace comes back as it was, not copied.
+std::string SanitizeUtf8(std::string text);
 
 // "&", "<", ">" and the double quote replaced by entities (apostrophe kept).
 std::string XmlEscape(const std::string& text);

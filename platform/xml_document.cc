@@ -1,6 +1,9 @@
 #include "platform/xml_document.h"
 
 #include <tinyxml2.h>
+
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/encoding_utilities.h"
@@ -15,24 +18,25 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 // writer puts a line feed and the child's indentation (one tab per level
 // below the root); that layout is no part of the value, so a document saved
 // and loaded again keeps its values as they were.
-std::string ElementValue(const tinyxml2::XMLElement& source, std::int32_t depth) {
+std::string_view ElementValue(const tinyxml2::XMLElement& source, std::int32_t depth) {
   const char* text = source.GetText();
-  std::string value = text ? text : "";
+  std::string_view value = text ? text : "";
   const tinyxml2::XMLNode* first = source.FirstChild();
   if (value.empty() || !first->ToText() || first->ToText()->CData() ||
       !first->NextSibling() || first->NextSibling() != source.FirstChildElement()) {
     return value;
   }
-  const std::string layout = "\n" + std::string(static_cast<std::size_t>(depth) + 1, '\t');
-  if (value.size() >= layout.size() &&
-      value.compare(value.size() - layout.size(), layout.size(), layout) == 0) {
-    value.erase(value.size() - layout.size());
+  // A line feed and depth + 1 tabs.
+  const std::size_t layout = static_cast<std::size_t>(depth) + 2;
+  if (value.size() >= layout && value[value.size() - layout] == '\n' &&
+      value.find_first_not_of('\t', value.size() - layout + 1) == std::string_view::npos) {
+    value.remove_suffix(layout);
   }
   return value;
 }
 
 std::unique_ptr<PLXmlElement> CopyElement(const tinyxml2::XMLElement& source, std::int32_t depth) {
-  auto element = std::make_unique<PLXmlElement>(source.Name(), ElementValue(source, depth));
+  auto element = std::make_unique<PLXmlElement>(source.Name(), std::string(ElementValue(source, depth)));
   for (const tinyxml2::XMLElement* child = source.FirstChildElement(); child;
        child = child->NextSiblingElement()) {
     element->AddChild(CopyElement(*child, depth + 1));
@@ -42,6 +46,28 @@ std::unique_ptr<PLXmlElement> CopyElement(const tinyxml2::XMLElement& source, st
     element->AddAttributeWithValue(attribute->Name(), attribute->Value());
   }
   return element;
+}
+
+// Whether CopyElement(source, depth) would give an element equal to element.
+bool CopiesAs(const tinyxml2::XMLElement& source, const PLXmlElement& element, std::int32_t depth) {
+  if (element.Name() != source.Name() || element.Value() != ElementValue(source, depth)) return false;
+  const PLXmlElement::AttributeList& attributes = element.Attributes();
+  std::size_t a = 0;
+  for (const tinyxml2::XMLAttribute* attribute = source.FirstAttribute(); attribute;
+       attribute = attribute->Next(), ++a) {
+    if (a == attributes.size() || attributes[a]->Name() != attribute->Name() ||
+        attributes[a]->Value() != attribute->Value()) {
+      return false;
+    }
+  }
+  if (a != attributes.size()) return false;
+  const PLXmlElement::ElementList& children = element.Children();
+  std::size_t c = 0;
+  for (const tinyxml2::XMLElement* child = source.FirstChildElement(); child;
+       child = child->NextSiblingElement(), ++c) {
+    if (c == children.size() || !CopiesAs(*child, *children[c], depth + 1)) return false;
+  }
+  return c == children.size();
 }
 
 void Fail(XmlError& error, std::int32_t code, const std::string& message) {
@@ -57,17 +83,28 @@ PLXmlDocument::~PLXmlDocument() = default;
 
 std::unique_ptr<PLXmlDocument> PLXmlDocument::LoadFile(const std::string& path,
                                                        XmlError& error) {
+  return LoadFileExpecting(path, nullptr, error);
+}
+
+std::unique_ptr<PLXmlDocument> PLXmlDocument::LoadFileExpecting(const std::string& path,
+                                                                std::unique_ptr<PLXmlDocument> expected,
+                                                                XmlError& error) {
   bool ok = false;
-  const std::string text = g_fileSystem->ReadTextFile(path, &ok);
+  std::string text = g_fileSystem->ReadTextFile(path, &ok);
   if (!ok) {
     Fail(error, 7, "Could not open file for reading: " + path);
     return nullptr;
   }
-  return Parse(text, error);
+  return Load(std::move(text), std::move(expected), error);
 }
 
-std::unique_ptr<PLXmlDocument> PLXmlDocument::Parse(const std::string& text, XmlError& error) {
-  const std::string sanitized = SanitizeUtf8(text);
+std::unique_ptr<PLXmlDocument> PLXmlDocument::Parse(std::string text, XmlError& error) {
+  return Load(std::move(text), nullptr, error);
+}
+
+std::unique_ptr<PLXmlDocument> PLXmlDocument::Load(std::string text, std::unique_ptr<PLXmlDocument> expected,
+                                                   XmlError& error) {
+  const std::string sanitized = SanitizeUtf8(std::move(text));
   if (sanitized.compare(0, 5, "<?xml") != 0) {
     Fail(error, 1, "XML Document does not begin with xml declaration");
     return nullptr;
@@ -82,6 +119,7 @@ std::unique_ptr<PLXmlDocument> PLXmlDocument::Parse(const std::string& text, Xml
     Fail(error, 1, "XML Document could not be parsed correctly");
     return nullptr;
   }
+  if (expected && expected->Root() && CopiesAs(*root, *expected->Root(), 0)) return expected;
   return std::make_unique<PLXmlDocument>(CopyElement(*root, 0));
 }
 

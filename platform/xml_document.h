@@ -45,7 +45,16 @@ class PLXmlDocument {
   // instructions are dropped. A text that the first child element follows
   // loses the line feed and indentation that ToString writes there, so what
   // ToString wrote loads as the same document.
-  static std::unique_ptr<PLXmlDocument> Parse(const std::string& text, XmlError& error);
+  static std::unique_ptr<PLXmlDocument> Parse(std::string text, XmlError& error);
+
+  // LoadFile, for a file that should hold expected (just saved, say): when
+  // the file loads as a document equal to it (the same elements, values and
+  // attributes in the same order), expected itself is given back in place of
+  // the copy LoadFile would make; otherwise that copy. Null, with the error,
+  // when the file does not load.
+  static std::unique_ptr<PLXmlDocument> LoadFileExpecting(const std::string& path,
+                                                          std::unique_ptr<PLXmlDocument> expected,
+                                                          XmlError& error);
 
   PLXmlElement* Root() const { return _root.get(); }
 
@@ -57,6 +66,10 @@ class PLXmlDocument {
   bool SaveFile(const std::string& path, XmlError& error) const;
 
  private:
+  // Parse, giving back expected when the text loads as a document equal to it.
+  static std::unique_ptr<PLXmlDocument> Load(std::string text, std::unique_ptr<PLXmlDocument> expected,
+                                             XmlError& error);
+
   std::unique_ptr<PLXmlElement> _root;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,78 @@ TEST_F(XmlFileTest, SaveAndLoadRoundTripByteExact) {
   EXPECT_EQ(child->AttributeNamed("k")->Value(), value);
   EXPECT_EQ(child->Parent(), loaded->Root());
   EXPECT_EQ(loaded->ToString(), document.ToString());
+}
+
+// A document with values, attributes and children at several depths; value
+// goes into one leaf.
+std::unique_ptr<PLXmlDocument> SampleDocument(const std::string& value) {
+  auto document = std::make_unique<PLXmlDocument>(std::make_unique<PLXmlElement>("Binder", "lead"));
+  PLXmlElement* item = document->Root()->AddChildWithValue("Item", "x & y");
+  item->AddAttributeWithValue("a", "1");
+  item->AddAttributeWithValue("b", "2");
+  item->AddChildWithValue("Title", value);
+  item->AddChild(PLXmlElement::Create("Children"))->AddChildWithValue("Deep", "z");
+  document->Root()->AddChildWithValue("Empty", "");
+  return document;
+}
+
+TEST_F(XmlFileTest, LoadingAFileThatShouldHoldADocumentGivesItBackOnlyWhenItLoadsAsIt) {
+  const std::string path = PathOf("a.xml");
+  const std::string saved = SampleDocument("t")->ToString();
+  // Each file text loads as a document other than the sample in one respect.
+  const struct {
+    const char* from;
+    const char* to;
+  } changes[] = {
+      {"<Title>t</Title>", "<Title>u</Title>"},
+      {"<Title>t</Title>", "<Name>t</Name>"},
+      {" b=\"2\"", ""},
+      {" b=\"2\"", " b=\"3\""},
+      {" b=\"2\"", " b=\"2\" c=\"3\""},
+      {"a=\"1\" b=\"2\"", "b=\"2\" a=\"1\""},
+      {"<Deep>z</Deep>", ""},
+      {"<Deep>z</Deep>", "<Deep>z</Deep><Deeper></Deeper>"},
+      {"<Empty></Empty>", "<Empty></Empty><More></More>"},
+      {"<Empty></Empty>", ""},
+      {"lead", "lead\n\t\t"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(std::string(change.from) + " -> " + change.to);
+    std::string text = saved;
+    const std::size_t at = text.find(change.from);
+    ASSERT_NE(at, std::string::npos);
+    WriteBytes("a.xml", text.replace(at, std::strlen(change.from), change.to));
+    XmlError error;
+    std::unique_ptr<PLXmlDocument> expected = SampleDocument("t");
+    const PLXmlDocument* sample = expected.get();
+    std::unique_ptr<PLXmlDocument> loaded = PLXmlDocument::LoadFileExpecting(path, std::move(expected), error);
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded.get(), sample);
+    EXPECT_EQ(loaded->ToString(), PLXmlDocument::LoadFile(path, error)->ToString());
+  }
+
+  // Values that a load changes: the file holds exactly what was saved, and
+  // still the document loaded from it is another.
+  for (const std::string& value : {std::string("t"), std::string("a\r\nb"), std::string("x\x0By")}) {
+    SCOPED_TRACE(testing::PrintToString(value));
+    std::unique_ptr<PLXmlDocument> expected = SampleDocument(value);
+    XmlError error;
+    ASSERT_TRUE(expected->SaveFile(path, error));
+    const PLXmlDocument* sample = expected.get();
+    std::unique_ptr<PLXmlDocument> loaded = PLXmlDocument::LoadFileExpecting(path, std::move(expected), error);
+    ASSERT_TRUE(loaded);
+    const std::unique_ptr<PLXmlDocument> plain = PLXmlDocument::LoadFile(path, error);
+    EXPECT_EQ(loaded->ToString(), plain->ToString());
+    EXPECT_EQ(loaded.get() == sample, value == "t");
+  }
+
+  XmlError missing;
+  EXPECT_FALSE(PLXmlDocument::LoadFileExpecting(PathOf("none.xml"), SampleDocument("t"), missing));
+  EXPECT_EQ(missing.code, 7);
+  WriteBytes("a.xml", kDeclaration + "<Binder>");
+  XmlError unparsable;
+  EXPECT_FALSE(PLXmlDocument::LoadFileExpecting(path, SampleDocument("t"), unparsable));
+  EXPECT_EQ(unparsable.code, 1);
 }
 
 TEST_F(XmlFileTest, SaveReplacesAnExistingFileAndLeavesNoTemporaryFile) {

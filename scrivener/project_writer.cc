@@ -176,13 +176,14 @@ std::string ChangeAndSave(const TreeForm& form, const std::string& projectPath, 
 }
 
 // Loads the saved binder file again into saved: "" when it loads and is a
-// project, else why not.
-std::string ReadBack(const ScrivenerProject& project, ScrivenerProject& saved) {
+// project, else why not. The document as written serves as the one loaded
+// when the two are equal.
+std::string ReadBack(ScrivenerProject& project, ScrivenerProject& saved) {
   try {
     XmlError error;
     saved.binderFile = project.binderFile;
     saved.packageFolder = project.packageFolder;
-    saved.document = PLXmlDocument::LoadFile(project.binderFile, error);
+    saved.document = PLXmlDocument::LoadFileExpecting(project.binderFile, std::move(project.document), error);
     if (saved.document && ValidateScrivenerProject(saved.document.get(), error, saved.isScrivener2)) {
       return std::string();
     }
@@ -222,9 +223,8 @@ std::string WriteRepresentation(const TreeForm& form, const std::string& project
     return FailureReply("Internal error: unknown failure");
   }
 
-  // The document as written is no longer needed, nor are the representation's
-  // documents; their memory serves the document read back.
-  project.document.reset();
+  // The representation's documents are no longer needed; their memory serves
+  // the read-back.
   context.documents = Json::Value();
   ScrivenerProject saved;
   const std::string problem = ReadBack(project, saved);

@@ -357,7 +357,7 @@ TEST(ProjectWriterTest, ReplyShowsTheProjectAsItReadsAfterTheWrite) {
   // A's title comes from its synopsis, so a new synopsis gives a new title;
   // E loses both; N is new.
   const std::string representation =
-      R"({"documents":{"A":{"properties":{"synopsis":"Rewritten. More"}},"B":{"properties":{"title":"B2"}},)"
+      R"({"documents":{"A":{"properties":{"synopsis":"Rewritten. More"}},"B":{"properties":{"title":"B2\r\nnext"}},)"
       R"("E":{"properties":{"synopsis":""}},"N":{"label":"New scene","properties":{"synopsis":"Fresh"}}},)"
       R"("documentSac":{"treeRoot":{"children":["D"]},"D":{"children":["A","B","E","N"]}}})";
   const Json::Value reply = Reply(WriteProjectRepresentation(package.PackagePath(), representation, "", "D", ""));
@@ -367,7 +367,8 @@ TEST(ProjectWriterTest, ReplyShowsTheProjectAsItReadsAfterTheWrite) {
   EXPECT_EQ(reply["externalRep"], read);
   EXPECT_EQ(read["documents"]["A"]["label"].asString(), "Rewritten");
   EXPECT_EQ(read["documents"]["E"]["label"].asString(), "");
-  EXPECT_EQ(read["documents"]["B"]["label"].asString(), "B2");
+  // The file keeps the line break as written; it reads back as a line feed.
+  EXPECT_EQ(read["documents"]["B"]["label"].asString(), "B2\nnext");
 }
 
 TEST(ProjectWriterTest, ASynopsisChangedAfterTheLastReadIsSeenByTheWrite) {
