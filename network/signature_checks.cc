@@ -78,3 +78,21 @@ std::string Blake2bBase64(const std::string& text) {
   crypto_blake2b(digest, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   return Base64EncodeToString(digest, sizeof digest);
 }
+
+struct Blake2bBase64Hasher::State {
+  crypto_blake2b_ctx ctx;
+};
+
+Blake2bBase64Hasher::Blake2bBase64Hasher() : _state(std::make_unique<State>()) { crypto_blake2b_init(&_state->ctx); }
+
+Blake2bBase64Hasher::~Blake2bBase64Hasher() = default;
+
+void Blake2bBase64Hasher::Update(const char* data, std::size_t size) {
+  crypto_blake2b_update(&_state->ctx, reinterpret_cast<const std::uint8_t*>(data), size);
+}
+
+std::string Blake2bBase64Hasher::Final() {
+  std::uint8_t digest[64];
+  crypto_blake2b_final(&_state->ctx, digest);
+  return Base64EncodeToString(digest, sizeof digest);
+}

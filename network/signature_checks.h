@@ -14,6 +14,7 @@
 #define VX_NETWORK_SIGNATURE_CHECKS_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include <json/value.h>
@@ -40,5 +41,22 @@ bool VerifyAppcastSignature(const Json::Value& appcast, const std::string& publi
 
 // Base64 text (88 characters) of the unkeyed 64-byte BLAKE2b digest of text.
 std::string Blake2bBase64(const std::string& text);
+
+// Blake2bBase64 of a text handed over in pieces: Update with each piece in
+// order, then Final once.
+class Blake2bBase64Hasher {
+ public:
+  Blake2bBase64Hasher();
+  ~Blake2bBase64Hasher();
+  Blake2bBase64Hasher(const Blake2bBase64Hasher&) = delete;
+  Blake2bBase64Hasher& operator=(const Blake2bBase64Hasher&) = delete;
+
+  void Update(const char* data, std::size_t size);
+  std::string Final();
+
+ private:
+  struct State;
+  std::unique_ptr<State> _state;
+};
 
 #endif  // VX_NETWORK_SIGNATURE_CHECKS_H_

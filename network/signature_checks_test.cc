@@ -180,6 +180,11 @@ TEST(Blake2bBase64, MatchesRfc7693Vector) {
   EXPECT_EQ(
       Blake2bBase64(""),
       "eGoC90IBWQPGxv2FJVLScpEvR0DhWEdhiobiF/cfVBnSXhAxr+5YUxOJZESTTrBLkDpoWxRIt1XVb3Aa/pvizg==");
+  Blake2bBase64Hasher pieces;
+  pieces.Update("a", 1);
+  pieces.Update("", 0);
+  pieces.Update("bc", 2);
+  EXPECT_EQ(pieces.Final(), Blake2bBase64("abc"));
 }
 
 }  // namespace

@@ -127,27 +127,44 @@ void AppendCompact(std::string& out, const Json::Value& value) {
 // object, and the line stays under 74 characters.
 class StyledText {
  public:
-  std::string Write(const Json::Value& root) {
+  using Write = std::function<void(const char* data, std::size_t size)>;
+
+  // With a write, the text goes to it in pieces and Text gives "".
+  explicit StyledText(const Write* write = nullptr) : _write(write) {}
+
+  std::string Text(const Json::Value& root) {
     Append(root);
     _out += '\n';
+    Hand();
     return std::move(_out);
   }
 
  private:
   static constexpr Json::ArrayIndex kRightMargin = 74;
   static constexpr int kIndentSize = 3;
+  static constexpr std::size_t kPieceSize = 64 * 1024;
+
+  void Hand() {
+    if (_write == nullptr || _out.empty()) return;
+    (*_write)(_out.data(), _out.size());
+    _last = _out.back();
+    _out.clear();
+  }
 
   // A new line at the current level, unless the text already ends in a space.
   void Indent() {
-    if (!_out.empty()) {
-      if (_out.back() == ' ') return;
-      if (_out.back() != '\n') _out += '\n';
+    const char last = _out.empty() ? _last : _out.back();
+    if (last != '\0') {
+      if (last == ' ') return;
+      if (last != '\n') _out += '\n';
     }
     _out.append(static_cast<std::size_t>(_level * kIndentSize), ' ');
   }
 
   void Append(const Json::Value& value) {
     if (HasComment(value)) throw CommentFound();
+    // Not while a one-line array is tried: it may be taken back.
+    if (_oneLine == 0 && _out.size() >= kPieceSize) Hand();
     if (value.isArray()) {
       AppendArray(value);
     } else if (value.isObject()) {
@@ -194,12 +211,14 @@ class StyledText {
     }
     if (!multiLine) {
       const std::size_t start = _out.size();
+      ++_oneLine;
       _out += "[ ";
       for (Json::ArrayIndex i = 0; i < size; ++i) {
         if (i > 0) _out += ", ";
         Append(value[i]);
       }
       _out += " ]";
+      --_oneLine;
       if (_out.size() - start < kRightMargin) return;
       _out.resize(start);
     }
@@ -216,15 +235,20 @@ class StyledText {
     _out += ']';
   }
 
+  const Write* _write;
   std::string _out;
+  // The last character handed to _write; NUL before any (the text has none).
+  char _last = '\0';
   int _level = 0;
+  // One-line array attempts under way.
+  int _oneLine = 0;
 };
 
 }  // namespace
 
 std::string StyledJsonText(const Json::Value& value) {
   try {
-    return StyledText().Write(value);
+    return StyledText().Text(value);
   } catch (const CommentFound&) {
     // The styled writer is the one whose layout the files have always had.
 #pragma GCC diagnostic push
@@ -232,6 +256,16 @@ std::string StyledJsonText(const Json::Value& value) {
     Json::StyledWriter writer;
     return writer.write(value);
 #pragma GCC diagnostic pop
+  }
+}
+
+bool WriteStyledJsonText(const Json::Value& value,
+                         const std::function<void(const char* data, std::size_t size)>& write) {
+  try {
+    StyledText(&write).Text(value);
+    return true;
+  } catch (const CommentFound&) {
+    return false;
   }
 }
 

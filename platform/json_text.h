@@ -2,7 +2,9 @@
 #ifndef PLATFORM_JSON_TEXT_H_
 #define PLATFORM_JSON_TEXT_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <json/value.h>
@@ -13,6 +15,13 @@ bool ParseJsonText(const std::string& text, Json::Value* root);
 // The styled form of the index files: members in ascending order of name,
 // three spaces of indentation, a line feed at the end.
 std::string StyledJsonText(const Json::Value& value);
+
+// StyledJsonText(value) handed to write in order, in pieces of some tens of
+// kilobytes, so that no text of the whole is made (for a hash, say). False,
+// after only part of the text, for a value with comments: their layout only
+// StyledJsonText gives.
+bool WriteStyledJsonText(const Json::Value& value,
+                         const std::function<void(const char* data, std::size_t size)>& write);
 
 // The compact form handed to the web application: one line, a line feed at the end.
 std::string CompactJsonText(const Json::Value& value);

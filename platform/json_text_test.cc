@@ -136,6 +136,22 @@ TEST(JsonTextTest, CommentsReadWithAValueKeepTheirPlacesInTheStyledText) {
   ASSERT_TRUE(ParseJsonText("// head\n{\"a\": [1, // one\n 2], /* b */ \"b\": {\"c\": true} // end\n}", &root));
   ASSERT_TRUE(root.hasComment(Json::commentBefore));
   ExpectJsoncppText(root, "with comments");
+  EXPECT_FALSE(WriteStyledJsonText(root, [](const char*, std::size_t) {}));
+}
+
+TEST(JsonTextTest, TheStyledTextInPiecesJoinsToTheStyledText) {
+  // Large enough for many pieces, each cut at another place of the layout.
+  std::mt19937 random(20241215);
+  Json::Value values(Json::arrayValue);
+  for (int i = 0; i < 3000; ++i) values.append(RandomValue(random, 0));
+  std::string joined;
+  int pieces = 0;
+  ASSERT_TRUE(WriteStyledJsonText(values, [&](const char* data, std::size_t size) {
+    joined.append(data, size);
+    ++pieces;
+  }));
+  EXPECT_GT(pieces, 3);
+  EXPECT_EQ(joined, StyledJsonText(values));
 }
 
 }  // namespace

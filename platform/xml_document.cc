@@ -70,6 +70,18 @@ bool CopiesAs(const tinyxml2::XMLElement& source, const PLXmlElement& element, s
   return c == children.size();
 }
 
+// The length of the element's serialised text but for what escaping adds:
+// room enough for ToString's text, which is megabytes for a large project.
+std::size_t UnescapedSerializedSize(const PLXmlElement& element, std::size_t depth) {
+  std::size_t size = depth + element.Name().size() * 2 + element.Value().size() + 6;
+  for (const auto& attribute : element.Attributes()) size += attribute->Name().size() + attribute->Value().size() + 4;
+  if (!element.Children().empty()) {
+    size += depth + 1;
+    for (const auto& child : element.Children()) size += UnescapedSerializedSize(*child, depth + 1);
+  }
+  return size;
+}
+
 void Fail(XmlError& error, std::int32_t code, const std::string& message) {
   error.code = code;
   error.message = message;
@@ -124,7 +136,11 @@ std::unique_ptr<PLXmlDocument> PLXmlDocument::Load(std::string text, std::unique
 }
 
 std::string PLXmlDocument::ToString() const {
-  std::string text = kDeclaration;
+  std::string text;
+  const std::size_t size = UnescapedSerializedSize(*_root, 0);
+  // Entities may add a little.
+  text.reserve(sizeof kDeclaration + size + size / 32);
+  text = kDeclaration;
   _root->AppendSerialized(text, 0);
   return text;
 }

@@ -20,10 +20,21 @@ void ReadFlatTree(const RepresentationParts& parts, BinderItemFiles& files, Json
   representation[names::kDocumentSac] = std::move(documentSac);
 }
 
+// Blake2bBase64 of the representation's styled text, hashed as it is written:
+// the text of a large project is megabytes that nothing else needs.
+std::string StyledTextHash(const Json::Value& representation) {
+  Blake2bBase64Hasher hash;
+  if (WriteStyledJsonText(representation,
+                          [&hash](const char* data, std::size_t size) { hash.Update(data, size); })) {
+    return hash.Final();
+  }
+  return Blake2bBase64(StyledJsonText(representation));
+}
+
 Json::Value WithHash(Json::Value representation) {
   if (representation.isNull()) return representation;
   try {
-    representation[names::kLastReadHash] = Blake2bBase64(StyledJsonText(representation));
+    representation[names::kLastReadHash] = StyledTextHash(representation);
   } catch (...) {
     return Json::Value();
   }

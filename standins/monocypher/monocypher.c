@@ -37,6 +37,20 @@ void crypto_blake2b(uint8_t hash[64], const uint8_t* message, size_t message_siz
   crypto_blake2b_general(hash, 64, NULL, 0, message, message_size);
 }
 
+void crypto_blake2b_init(crypto_blake2b_ctx* ctx) {
+  ensure_sodium();
+  crypto_generichash_blake2b_init(&ctx->state, NULL, 0, 64);
+}
+
+void crypto_blake2b_update(crypto_blake2b_ctx* ctx, const uint8_t* message, size_t message_size) {
+  crypto_generichash_blake2b_update(&ctx->state, message, message_size);
+}
+
+void crypto_blake2b_final(crypto_blake2b_ctx* ctx, uint8_t hash[64]) {
+  crypto_generichash_blake2b_final(&ctx->state, hash, 64);
+  sodium_memzero(ctx, sizeof *ctx);
+}
+
 /* reduce(BLAKE2b-512(a || b || message)): the scalars of the scheme. */
 static void hash_to_scalar(uint8_t scalar[32], const uint8_t* a, size_t a_size, const uint8_t* b,
                            size_t b_size, const uint8_t* message, size_t message_size) {

@@ -13,6 +13,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <sodium/crypto_generichash_blake2b.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -27,6 +29,17 @@ void crypto_wipe(void* secret, size_t size);
 void crypto_blake2b_general(uint8_t* hash, size_t hash_size, const uint8_t* key, size_t key_size,
                             const uint8_t* message, size_t message_size);
 void crypto_blake2b(uint8_t hash[64], const uint8_t* message, size_t message_size);
+
+/*
+ * crypto_blake2b of a message handed over in pieces: init, update for each
+ * piece in order, final once.
+ */
+typedef struct {
+  crypto_generichash_blake2b_state state;
+} crypto_blake2b_ctx;
+void crypto_blake2b_init(crypto_blake2b_ctx* ctx);
+void crypto_blake2b_update(crypto_blake2b_ctx* ctx, const uint8_t* message, size_t message_size);
+void crypto_blake2b_final(crypto_blake2b_ctx* ctx, uint8_t hash[64]);
 
 /*
  * 0 when signature is a valid EdDSA-BLAKE2b signature of the message under

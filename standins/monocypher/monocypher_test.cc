@@ -1,5 +1,6 @@
 #include "monocypher.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,25 @@ TEST(Blake2b, MatchesRfc7693AppendixA) {
   crypto_blake2b(hash.data(), message.data(), message.size());
   EXPECT_EQ(hash, FromHex("ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d1"
                           "7d87c5392aab792dc252d5de4533cc9518d38aa8dbf1925ab92386edd4009923"));
+}
+
+TEST(Blake2b, InPiecesMatchesTheWhole) {
+  // Splits at either side of BLAKE2b's 128-byte blocks, and empty pieces.
+  Bytes message(1000);
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i * 31 + 7);
+  Bytes whole(64);
+  crypto_blake2b(whole.data(), message.data(), message.size());
+  for (const std::size_t piece : {1, 127, 128, 129, 999}) {
+    crypto_blake2b_ctx ctx;
+    crypto_blake2b_init(&ctx);
+    crypto_blake2b_update(&ctx, message.data(), 0);
+    for (std::size_t at = 0; at < message.size(); at += piece) {
+      crypto_blake2b_update(&ctx, message.data() + at, std::min(piece, message.size() - at));
+    }
+    Bytes hash(64);
+    crypto_blake2b_final(&ctx, hash.data());
+    EXPECT_EQ(hash, whole) << piece;
+  }
 }
 
 TEST(Blake2b, GeneralTakesOutputSizeAndKey) {
