@@ -324,11 +324,32 @@ std::int32_t CompareVersions(const std::string& a, const std::string& b) {
 }
 
 std::string FirstNonEmptyLine(const std::string& text) {
-  for (const std::string& line : SplitLines(text)) {
-    std::string trimmed = TrimCharacters(line, " \r\n\t");
-    if (!trimmed.empty()) {
-      return trimmed;
+  // The lines of SplitLines, found in place: a title is derived from this for
+  // every untitled binder item, and only the line it gives needs a copy.
+  static const char kLineSeparator[] = "\xE2\x80\xA8";
+  const auto isBlank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = start;
+    std::size_t breakLength = 0;
+    for (; end < text.size(); ++end) {
+      if (text[end] == '\n' || text[end] == '\r') {
+        breakLength = 1;
+        break;
+      }
+      if (text[end] == kLineSeparator[0] && text.compare(end, 3, kLineSeparator) == 0) {
+        breakLength = 3;
+        break;
+      }
     }
+    std::size_t first = start;
+    while (first < end && isBlank(text[first])) ++first;
+    if (first < end) {
+      std::size_t last = end;
+      while (isBlank(text[last - 1])) --last;
+      return text.substr(first, last - first);
+    }
+    start = end + breakLength;
   }
   return std::string();
 }

@@ -314,6 +314,10 @@ TEST(TextUtilitiesTest, FirstNonEmptyLine) {
   EXPECT_EQ(FirstNonEmptyLine("  \t\n\t \r\n  hello  \nnext"), "hello");
   EXPECT_EQ(FirstNonEmptyLine(" \t \n \r\n"), "");
   EXPECT_EQ(FirstNonEmptyLine(""), "");
+  // U+2028 separates lines too; a cut-off one is part of the line.
+  EXPECT_EQ(FirstNonEmptyLine(" \xE2\x80\xA8\r\t two words \xE2\x80\xA8three"), "two words");
+  EXPECT_EQ(FirstNonEmptyLine("\r\r \xE2\x80 x\n"), "\xE2\x80 x");
+  EXPECT_EQ(FirstNonEmptyLine("last\xE2\x80\xA8"), "last");
 }
 
 TEST(TextUtilitiesTest, TruncateUtf8) {
