@@ -74,9 +74,9 @@ bool VerifyAppcastSignature(const Json::Value& appcast, const std::string& publi
 }
 
 std::string Blake2bBase64(const std::string& text) {
-  std::uint8_t digest[64];
-  crypto_blake2b(digest, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  return Base64EncodeToString(digest, sizeof digest);
+  Blake2bBase64Hasher hash;
+  hash.Update(text.data(), text.size());
+  return hash.Final();
 }
 
 struct Blake2bBase64Hasher::State {

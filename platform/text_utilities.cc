@@ -7,6 +7,9 @@
 
 namespace {
 
+// U+2028, a line break as well as the line feed and the carriage return.
+const char kLineSeparator[] = "\xE2\x80\xA8";
+
 std::size_t LastSeparator(const std::string& path) {
   return path.find_last_of("/\\");
 }
@@ -240,7 +243,7 @@ std::vector<std::string> SplitByDelimiters(const std::string& text,
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
-  static const std::vector<std::string> kLineBreaks = {"\n", "\r", "\xE2\x80\xA8"};
+  static const std::vector<std::string> kLineBreaks = {"\n", "\r", kLineSeparator};
   return SplitByDelimiters(text, kLineBreaks);
 }
 
@@ -324,10 +327,9 @@ std::int32_t CompareVersions(const std::string& a, const std::string& b) {
 }
 
 std::string FirstNonEmptyLine(const std::string& text) {
-  // The lines of SplitLines, found in place: a title is derived from this for
-  // every untitled binder item, and only the line it gives needs a copy.
-  static const char kLineSeparator[] = "\xE2\x80\xA8";
-  const auto isBlank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+  // The lines of SplitLines, found one at a time: a title is derived from this
+  // for every untitled binder item, and only the lines up to the one it gives
+  // need a copy.
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = start;
@@ -342,13 +344,8 @@ std::string FirstNonEmptyLine(const std::string& text) {
         break;
       }
     }
-    std::size_t first = start;
-    while (first < end && isBlank(text[first])) ++first;
-    if (first < end) {
-      std::size_t last = end;
-      while (isBlank(text[last - 1])) --last;
-      return text.substr(first, last - first);
-    }
+    std::string line = TrimCharacters(text.substr(start, end - start), " \r\n\t");
+    if (!line.empty()) return line;
     start = end + breakLength;
   }
   return std::string();

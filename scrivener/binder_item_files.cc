@@ -275,9 +275,8 @@ const BinderItemFiles::FileState& BinderItemFiles::Read(const std::string& path,
 }
 
 const std::string& BinderItemFiles::Synopsis(const std::string& uuid, const std::string& id) {
-  static const std::string* const none = new std::string();
   SetSynopsisPath(_path, _packageFolder, uuid, id, _isScrivener2);
-  if (_path.empty()) return *none;
+  if (_path.empty()) return NoText();
   return Read(_path, Form::kText, true).text;
 }
 

@@ -3,15 +3,6 @@
 using PLLibrary::PLXmlAttribute;
 using PLLibrary::PLXmlElement;
 
-namespace {
-
-const std::string& NoText() {
-  static const std::string* const none = new std::string();
-  return *none;
-}
-
-}  // namespace
-
 bool HasAttribute(const PLXmlElement* element, const std::string& name) {
   return element != nullptr && element->AttributeNamed(name) != nullptr;
 }
@@ -22,6 +13,11 @@ std::string AttributeText(const PLXmlElement* element, const std::string& name) 
 
 std::string ChildText(const PLXmlElement* element, const std::string& name) {
   return ChildValue(element, name);
+}
+
+const std::string& NoText() {
+  static const std::string* const none = new std::string();
+  return *none;
 }
 
 PLXmlElement* FirstChild(const PLXmlElement* element, const std::string& name) {

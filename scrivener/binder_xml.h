@@ -17,8 +17,11 @@ std::string ChildText(const PLLibrary::PLXmlElement* element, const std::string&
 // The first child of that name, or null (also for a null element).
 PLLibrary::PLXmlElement* FirstChild(const PLLibrary::PLXmlElement* element, const std::string& name);
 
-// AttributeText and ChildText without a copy: the node's own value, or a
-// shared empty string. Valid while that node lives and keeps its value.
+// A shared empty string, for functions that give a reference to a text.
+const std::string& NoText();
+
+// AttributeText and ChildText without a copy: the node's own value, or
+// NoText(). Valid while that node lives and keeps its value.
 const std::string& AttributeValue(const PLLibrary::PLXmlElement* element, const std::string& name);
 const std::string& ChildValue(const PLLibrary::PLXmlElement* element, const std::string& name);
 
