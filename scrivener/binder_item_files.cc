@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <exception>
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/device_names.h"
@@ -246,16 +248,132 @@ std::string BinderItemTitle(const PLLibrary::PLXmlElement& item, const std::stri
   return BinderItemFiles(packageFolder, isScrivener2).ItemTitle(item);
 }
 
+// Stamps of many files, looked up by worker threads that take them a few at
+// a time; the thread that waits for them takes its share too.
+class BinderItemFiles::LookUps {
+ public:
+  // paths: the files, sorted, each once.
+  explicit LookUps(std::vector<std::string> paths) : _began(FileTimeNow()), _entries(paths.size()) {
+    for (std::size_t i = 0; i < paths.size(); ++i) _entries[i].path = std::move(paths[i]);
+    const unsigned processors = std::thread::hardware_concurrency();
+    const std::size_t workers = std::min<std::size_t>({kMostWorkers, processors > 1 ? processors - 1 : 1,
+                                                       (_entries.size() + kBatch - 1) / kBatch});
+    for (std::size_t i = 0; i < workers; ++i) {
+      try {
+        _workers.emplace_back(&LookUps::LookUpBatches, this);
+      } catch (const std::exception&) {
+        // The waiting thread looks up the rest.
+        break;
+      }
+    }
+  }
+
+  ~LookUps() {
+    // What is not looked up yet is not needed.
+    _next.store(_entries.size());
+    for (std::thread& worker : _workers) worker.join();
+  }
+
+  // Gives the path's stamp as it was looked up, once; false when this did not
+  // look it up, or has given it already.
+  bool Take(const std::string& path, FileStamp& stamp, bool& found, std::int64_t& began) {
+    Wait();
+    const auto entry = std::lower_bound(_entries.begin(), _entries.end(), path,
+                                        [](const Entry& e, const std::string& p) { return e.path < p; });
+    if (entry == _entries.end() || entry->path != path || entry->state == State::kNotKnown) return false;
+    found = entry->state == State::kFound;
+    stamp = entry->stamp;
+    began = _began;
+    entry->state = State::kNotKnown;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kMostWorkers = 3;
+  static constexpr std::size_t kBatch = 32;
+
+  enum class State { kNotKnown, kFound, kAbsent };
+  struct Entry {
+    std::string path;
+    State state = State::kNotKnown;
+    FileStamp stamp;
+  };
+
+  void LookUpBatches() {
+    std::wstring wide;
+    for (;;) {
+      const std::size_t first = _next.fetch_add(kBatch);
+      if (first >= _entries.size()) return;
+      const std::size_t end = std::min(first + kBatch, _entries.size());
+      for (std::size_t i = first; i < end; ++i) {
+        Entry& entry = _entries[i];
+        try {
+          entry.state = ReadFileStamp(entry.path, entry.stamp, wide) ? State::kFound : State::kAbsent;
+        } catch (const std::exception&) {
+          // Out of memory for the path: the read looks it up itself.
+          entry.state = State::kNotKnown;
+        }
+      }
+    }
+  }
+
+  void Wait() {
+    if (_done) return;
+    LookUpBatches();
+    for (std::thread& worker : _workers) worker.join();
+    _workers.clear();
+    _done = true;
+  }
+
+  // Before the first look-up: a file kept from these stamps must have been
+  // written a time step before it.
+  const std::int64_t _began;
+  std::vector<Entry> _entries;
+  std::atomic<std::size_t> _next{0};
+  std::vector<std::thread> _workers;
+  bool _done = false;
+};
+
 BinderItemFiles::BinderItemFiles(const std::string& packageFolder, bool isScrivener2)
     : _packageFolder(packageFolder), _isScrivener2(isScrivener2) {}
+
+BinderItemFiles::~BinderItemFiles() = default;
+BinderItemFiles::BinderItemFiles(BinderItemFiles&&) noexcept = default;
+BinderItemFiles& BinderItemFiles::operator=(BinderItemFiles&&) noexcept = default;
+
+void BinderItemFiles::LookUpSynopsesAhead(const std::vector<PLLibrary::PLXmlElement*>& items) {
+  // Fewer look-ups than this cost less than starting a thread.
+  constexpr std::size_t kFewest = 64;
+  std::vector<std::string> paths;
+  std::vector<const PLLibrary::PLXmlElement*> pending(items.begin(), items.end());
+  while (!pending.empty()) {
+    const PLLibrary::PLXmlElement* item = pending.back();
+    pending.pop_back();
+    SetSynopsisPath(_path, _packageFolder, AttributeValue(item, names::kUuid), AttributeValue(item, names::kId),
+                    _isScrivener2);
+    if (!_path.empty() && _files.find(_path) == _files.end()) paths.push_back(_path);
+    if (const PLLibrary::PLXmlElement* children = item->FirstChildNamed(names::kChildren)) {
+      ForEachChildNamed(*children, names::kBinderItem,
+                        [&](const PLLibrary::PLXmlElement* child) { pending.push_back(child); });
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  _lookUps.reset();
+  if (paths.size() >= kFewest) _lookUps = std::make_unique<LookUps>(std::move(paths));
+}
 
 const BinderItemFiles::FileState& BinderItemFiles::Read(const std::string& path, Form form, bool mayUseKept) {
   const auto known = _files.find(path);
   if (known != _files.end()) return known->second;
   FileState state;
-  const std::int64_t readBegan = FileTimeNow();
+  std::int64_t readBegan = 0;
   FileStamp stamp;
-  const bool stamped = ReadFileStamp(path, stamp, _widePath);
+  bool stamped = false;
+  if (!_lookUps || !_lookUps->Take(path, stamp, stamped, readBegan)) {
+    readBegan = FileTimeNow();
+    stamped = ReadFileStamp(path, stamp, _widePath);
+  }
   if (stamped && mayUseKept &&
       Kept().Find(_packageFolder, path, static_cast<int>(form), stamp, state.text)) {
     state.exists = state.readable = state.kept = true;

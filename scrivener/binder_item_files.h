@@ -23,7 +23,9 @@
 #define VX_SCRIVENER_BINDER_ITEM_FILES_H_
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/xml_element.h"
 
@@ -45,9 +47,20 @@
 class BinderItemFiles {
  public:
   BinderItemFiles(const std::string& packageFolder, bool isScrivener2);
+  ~BinderItemFiles();
+  BinderItemFiles(BinderItemFiles&&) noexcept;
+  BinderItemFiles& operator=(BinderItemFiles&&) noexcept;
 
   const std::string& PackageFolder() const { return _packageFolder; }
   bool IsScrivener2() const { return _isScrivener2; }
+
+  // Starts looking up the size and times of the synopsis files of the items
+  // and everything under them that this object has not read, on worker
+  // threads while the caller goes on; the next read waits for them. Each
+  // look-up is a file system call of its own (a dozen system calls under
+  // Wine), and a project has thousands of them. The items are not used after
+  // this returns.
+  void LookUpSynopsesAhead(const std::vector<PLLibrary::PLXmlElement*>& items);
 
   // ReadSynopsis. The text stays valid while this object lives and does not
   // write that synopsis.
@@ -68,6 +81,7 @@ class BinderItemFiles {
     std::string text;
   };
   enum class Form { kText, kRtfFirstParagraph };
+  class LookUps;
 
   // The file as it was read or last written here; read now when it is not
   // known yet, from an earlier read's text when mayUseKept and the file
@@ -78,6 +92,8 @@ class BinderItemFiles {
   bool _isScrivener2;
   // By path: synopses as text, main texts as their compact plain text.
   std::map<std::string, FileState> _files;
+  // Started by LookUpSynopsesAhead; each result serves one read.
+  std::unique_ptr<LookUps> _lookUps;
   // Scratch space for the path of the file at hand and its UTF-16 form,
   // reused from item to item. Read and WriteSynopsis are given _path.
   std::string _path;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,62 @@ TEST_F(ItemTextTest, ElementTitleReadsTheLayoutsSynopsis) {
   EXPECT_EQ(BinderItemTitle(*document->Root(), package_.PackagePath(), true), "Old layout title");
   package_.WriteLegacySynopsis("12", "");
   EXPECT_EQ(BinderItemTitle(*document->Root(), package_.PackagePath(), true), "From the main text");
+}
+
+// A hundred synopses looked up ahead of their reads, all of one size and with
+// the same times: each read finds its own file, and a file changed or removed
+// since an earlier read kept its text shows the change.
+TEST_F(ItemTextTest, SynopsesLookedUpAheadEachShowTheirOwnFile) {
+  std::vector<std::string> uuids;
+  std::string binder = "<Binder>";
+  for (int top = 0; top < 10; ++top) {
+    const auto uuid = [&](int child) {
+      char text[8];
+      std::snprintf(text, sizeof text, "I%d%d", top, child);
+      uuids.push_back(text);
+      return uuids.back();
+    };
+    binder += "<BinderItem UUID=\"" + uuid(0) + "\"><Children>";
+    for (int child = 1; child < 10; ++child) binder += "<BinderItem UUID=\"" + uuid(child) + "\"/>";
+    binder += "</Children></BinderItem>";
+  }
+  binder += "</Binder>";
+  const auto document = ParseXmlFragment(binder);
+  ASSERT_TRUE(document);
+  const std::vector<PLLibrary::PLXmlElement*> topLevel = document->Root()->ChildrenNamed("BinderItem");
+
+  const auto synopsisPath = [&](const std::string& uuid) {
+    return SynopsisFilePath(package_.PackagePath(), uuid, "", false);
+  };
+  std::map<std::string, std::string> expected;
+  for (const std::string& uuid : uuids) {
+    expected[uuid] = "Synopsis of " + uuid;
+    package_.WriteSynopsis(uuid, expected[uuid]);
+  }
+  // An hour old, so that a read keeps the texts.
+  FileTimes times = GetFileTimes(synopsisPath(uuids[0]));
+  ULARGE_INTEGER hourAgo{{times.modified.dwLowDateTime, times.modified.dwHighDateTime}};
+  hourAgo.QuadPart -= 3600ULL * 10000000ULL;
+  times.created = times.modified = {hourAgo.LowPart, hourAgo.HighPart};
+  for (const std::string& uuid : uuids) SetFileTimes(synopsisPath(uuid), times);
+
+  const auto readAll = [&] {
+    BinderItemFiles files(package_.PackagePath(), false);
+    files.LookUpSynopsesAhead(topLevel);
+    std::map<std::string, std::string> texts;
+    for (const std::string& uuid : uuids) texts[uuid] = files.Synopsis(uuid, "");
+    return texts;
+  };
+  EXPECT_EQ(readAll(), expected);
+
+  expected["I37"] = "Synopsis of I99";
+  package_.WriteSynopsis("I37", expected["I37"]);
+  hourAgo.QuadPart += 10000000ULL;
+  times.modified = {hourAgo.LowPart, hourAgo.HighPart};
+  SetFileTimes(synopsisPath("I37"), times);
+  expected["I52"] = "";
+  ASSERT_TRUE(g_fileSystem->RemoveItem(synopsisPath("I52")));
+  EXPECT_EQ(readAll(), expected);
 }
 
 }  // namespace

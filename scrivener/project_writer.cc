@@ -131,6 +131,9 @@ std::string ChangeAndSave(const TreeForm& form, const std::string& projectPath, 
                           std::string& backup) {
   XmlError error;
   if (!OpenScrivenerProject(projectPath, project, error)) return error.message;
+  context.itemFiles = BinderItemFiles(project.packageFolder, project.isScrivener2);
+  // Looked up while the representation is parsed and the project checked.
+  context.itemFiles.LookUpSynopsesAhead(TopLevelBinderItems(project.Section(names::kBinder)));
   Json::Value representation = ParseRepresentation(representationText, form);
   if (representation.isNull()) return kInvalidJson;
   const std::string problem = ProjectProblem(project);
@@ -141,7 +144,6 @@ std::string ChangeAndSave(const TreeForm& form, const std::string& projectPath, 
   const Json::Value& tree = representation[form.member];
   if (!form.check(tree, AttributeText(&trashFolder, names::kUuid))) return kInvalidTree;
 
-  context.itemFiles = BinderItemFiles(project.packageFolder, project.isScrivener2);
   context.documents.swap(representation[names::kDocuments]);
   context.ignoredIds = SplitToSet(ignoredIds, kIdSeparator);
   context.changedContentIds = SplitToSet(changedContentIds, kIdSeparator);

@@ -41,28 +41,6 @@ std::string Item(const std::string& attributes, const std::string& inner = "") {
   return "<BinderItem " + attributes + ">" + inner + "</BinderItem>\n";
 }
 
-// The file's creation and modification times; set moves them there.
-struct FileTimes {
-  FILETIME created;
-  FILETIME modified;
-};
-
-FileTimes GetFileTimes(const std::string& path) {
-  FileTimes times{};
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  EXPECT_TRUE(GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &data)) << path;
-  times.created = data.ftCreationTime;
-  times.modified = data.ftLastWriteTime;
-  return times;
-}
-
-void SetFileTimes(const std::string& path, const FileTimes& times) {
-  const VXWINScopedHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  ASSERT_NE(file.Get(), INVALID_HANDLE_VALUE) << path;
-  EXPECT_TRUE(SetFileTime(file.Get(), &times.created, nullptr, &times.modified));
-}
-
 // A small current-layout project: Draft D holding A, Trash T.
 ScrivenerPackageBuilder WriteSmallProject(const std::string& folder, const std::string& binder = "",
                                           const std::string& settings = "") {

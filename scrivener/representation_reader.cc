@@ -41,6 +41,7 @@ Json::Value RepresentationOf(const ScrivenerProject& project, BinderItemFiles& f
     parts.optionTable = ReadFieldOptionTables(labelSettings, statusSettings, customSettings);
     ReadKeywordTitles(project.Section(names::kKeywords), parts.keywordTitles);
     parts.topLevelItems = TopLevelBinderItems(binder);
+    files.LookUpSynopsesAhead(parts.topLevelItems);
     readTree(parts, files, representation);
     representation[names::kNarrativeFolderId] = AttributeText(FindDraftFolder(binder), names::kUuid);
     return representation;

@@ -17,14 +17,18 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/file_system_delegate.h"
+#include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
 #include "platform/text_utilities.h"
+#include "platform/win_scoped_handle.h"
 #include "platform/xml_document.h"
 
 // An XML fragment (no declaration) parsed into a document; a parse failure
@@ -35,6 +39,28 @@ inline std::unique_ptr<PLLibrary::PLXmlDocument> ParseXmlFragment(const std::str
       PLLibrary::PLXmlDocument::Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml, error);
   EXPECT_TRUE(document) << error.message;
   return document;
+}
+
+// The file's creation and modification times; set moves them there.
+struct FileTimes {
+  FILETIME created;
+  FILETIME modified;
+};
+
+inline FileTimes GetFileTimes(const std::string& path) {
+  FileTimes times{};
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  EXPECT_TRUE(GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &data)) << path;
+  times.created = data.ftCreationTime;
+  times.modified = data.ftLastWriteTime;
+  return times;
+}
+
+inline void SetFileTimes(const std::string& path, const FileTimes& times) {
+  const VXWINScopedHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(file.Get(), INVALID_HANDLE_VALUE) << path;
+  EXPECT_TRUE(SetFileTime(file.Get(), &times.created, nullptr, &times.modified));
 }
 
 // Every file and folder below a package, by path relative to it: a file's
