@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <string_view>
 #include <utility>
 
