@@ -44,12 +44,18 @@ std::uint64_t VXFileSystemDelegate::FileSize(const std::string& path) {
 }
 
 std::string VXFileSystemDelegate::ReadTextFile(const std::string& path, bool* ok) {
-  std::unique_ptr<std::istream> stream = OpenInputStream(path);
-  *ok = static_cast<bool>(*stream);
-  if (!*ok) return std::string();
-  std::string text(StreamLength(*stream), '\0');
-  stream->read(&text[0], static_cast<std::streamsize>(text.size()));
+  std::string text;
+  *ok = ReadTextFileInto(path, &text);
   return text;
+}
+
+bool VXFileSystemDelegate::ReadTextFileInto(const std::string& path, std::string* text) {
+  text->clear();
+  std::unique_ptr<std::istream> stream = OpenInputStream(path);
+  if (!*stream) return false;
+  text->resize(StreamLength(*stream));
+  stream->read(&(*text)[0], static_cast<std::streamsize>(text->size()));
+  return true;
 }
 
 IndexedArchiveData VXFileSystemDelegate::ReadBinaryFile(const std::string& path, bool* ok) {

@@ -124,6 +124,9 @@ class VXFileSystemDelegate {
   virtual std::uint64_t FileSize(const std::string& path);
   // The whole file; *ok tells whether it could be opened and read.
   virtual std::string ReadTextFile(const std::string& path, bool* ok);
+  // The same into *text, in the memory it already has; false, with *text
+  // empty, when the file cannot be opened.
+  virtual bool ReadTextFileInto(const std::string& path, std::string* text);
   // The whole file as stored data (name "", method 0); empty on failure.
   virtual IndexedArchiveData ReadBinaryFile(const std::string& path, bool* ok);
   // True when both files can be read and hold the same bytes.

@@ -7,6 +7,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/spare_text_buffer.h"
 
 namespace PLLibrary {
 namespace {
@@ -100,29 +101,28 @@ std::unique_ptr<PLXmlDocument> PLXmlDocument::LoadFile(const std::string& path,
 std::unique_ptr<PLXmlDocument> PLXmlDocument::LoadFileExpecting(const std::string& path,
                                                                 std::unique_ptr<PLXmlDocument> expected,
                                                                 XmlError& error) {
-  bool ok = false;
-  std::string text = g_fileSystem->ReadTextFile(path, &ok);
-  if (!ok) {
+  VXSpareTextBuffer buffer;
+  if (!g_fileSystem->ReadTextFileInto(path, &buffer.Text())) {
     Fail(error, 7, "Could not open file for reading: " + path);
     return nullptr;
   }
-  return Load(std::move(text), std::move(expected), error);
+  return Load(buffer.Text(), std::move(expected), error);
 }
 
 std::unique_ptr<PLXmlDocument> PLXmlDocument::Parse(std::string text, XmlError& error) {
-  return Load(std::move(text), nullptr, error);
+  return Load(text, nullptr, error);
 }
 
-std::unique_ptr<PLXmlDocument> PLXmlDocument::Load(std::string text, std::unique_ptr<PLXmlDocument> expected,
+std::unique_ptr<PLXmlDocument> PLXmlDocument::Load(std::string& text, std::unique_ptr<PLXmlDocument> expected,
                                                    XmlError& error) {
-  const std::string sanitized = SanitizeUtf8(std::move(text));
-  if (sanitized.compare(0, 5, "<?xml") != 0) {
+  text = SanitizeUtf8(std::move(text));
+  if (text.compare(0, 5, "<?xml") != 0) {
     Fail(error, 1, "XML Document does not begin with xml declaration");
     return nullptr;
   }
   tinyxml2::XMLDocument parsed(true, tinyxml2::PRESERVE_WHITESPACE);
   const tinyxml2::XMLElement* root = nullptr;
-  if (parsed.Parse(sanitized.data(), sanitized.size()) == tinyxml2::XML_SUCCESS) {
+  if (parsed.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS) {
     root = parsed.FirstChildElement();
   }
   // A declaration with nothing after it parses, but gives no document.
@@ -134,18 +134,24 @@ std::unique_ptr<PLXmlDocument> PLXmlDocument::Load(std::string text, std::unique
   return std::make_unique<PLXmlDocument>(CopyElement(*root, 0));
 }
 
-std::string PLXmlDocument::ToString() const {
-  std::string text;
+void PLXmlDocument::AppendText(std::string& text) const {
   const std::size_t size = UnescapedSerializedSize(*_root, 0);
   // Entities may add a little.
-  text.reserve(sizeof kDeclaration + size + size / 32);
-  text = kDeclaration;
+  text.reserve(text.size() + sizeof kDeclaration + size + size / 32);
+  text += kDeclaration;
   _root->AppendSerialized(text, 0);
+}
+
+std::string PLXmlDocument::ToString() const {
+  std::string text;
+  AppendText(text);
   return text;
 }
 
 bool PLXmlDocument::SaveFile(const std::string& path, XmlError& error) const {
-  if (!g_fileSystem->WriteTextFile(path, ToString())) {
+  VXSpareTextBuffer buffer;
+  AppendText(buffer.Text());
+  if (!g_fileSystem->WriteTextFile(path, buffer.Text())) {
     Fail(error, 7, "Could not open file for writing: " + path);
     return false;
   }

@@ -60,14 +60,17 @@ class PLXmlDocument {
 
   std::string ToString() const;
 
-  // Writes ToString() whole to a temporary file beside the target and then
-  // replaces the target with it, so the old file stays as it was when any
-  // step fails. False (code 7) on any failure.
+  // Writes the text ToString gives whole to a temporary file beside the
+  // target and then replaces the target with it, so the old file stays as it
+  // was when any step fails. False (code 7) on any failure.
   bool SaveFile(const std::string& path, XmlError& error) const;
 
  private:
-  // Parse, giving back expected when the text loads as a document equal to it.
-  static std::unique_ptr<PLXmlDocument> Load(std::string text, std::unique_ptr<PLXmlDocument> expected,
+  // Appends the declaration and the root's serialised text.
+  void AppendText(std::string& text) const;
+  // Parse, giving back expected when the text loads as a document equal to
+  // it; text is left sanitised.
+  static std::unique_ptr<PLXmlDocument> Load(std::string& text, std::unique_ptr<PLXmlDocument> expected,
                                              XmlError& error);
 
   std::unique_ptr<PLXmlElement> _root;

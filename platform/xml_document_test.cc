@@ -170,6 +170,31 @@ TEST_F(XmlFileTest, SaveReplacesAnExistingFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Files(), std::vector<std::string>{PathOf("a.xml")});
 }
 
+TEST_F(XmlFileTest, EachSaveAndLoadUsesOnlyItsOwnText) {
+  // Saves and loads hold their text in memory they share one after another.
+  const auto large = SampleDocument(std::string(200000, 'l'));
+  const auto small = SampleDocument("s");
+  XmlError error;
+  ASSERT_TRUE(large->SaveFile(PathOf("large.xml"), error));
+  ASSERT_TRUE(small->SaveFile(PathOf("small.xml"), error));
+  ASSERT_TRUE(large->SaveFile(PathOf("large2.xml"), error));
+  EXPECT_EQ(ReadBytes("small.xml"), small->ToString());
+  EXPECT_EQ(ReadBytes("large.xml"), large->ToString());
+  EXPECT_EQ(ReadBytes("large2.xml"), large->ToString());
+
+  for (const char* name : {"large.xml", "small.xml", "none.xml", "small.xml"}) {
+    SCOPED_TRACE(name);
+    XmlError loadError;
+    const std::unique_ptr<PLXmlDocument> loaded = PLXmlDocument::LoadFile(PathOf(name), loadError);
+    if (std::string(name) == "none.xml") {
+      EXPECT_FALSE(loaded);
+      continue;
+    }
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->ToString(), ReadBytes(name));
+  }
+}
+
 TEST_F(XmlFileTest, FailedSaveKeepsTheOldFile) {
   WriteBytes("a.xml", "old");
   // Others may read and write the file but not replace it: a save that
