@@ -95,30 +95,39 @@ PLXmlDocument::~PLXmlDocument() = default;
 
 std::unique_ptr<PLXmlDocument> PLXmlDocument::LoadFile(const std::string& path,
                                                        XmlError& error) {
-  return LoadFileExpecting(path, nullptr, error);
+  std::unique_ptr<PLXmlDocument> document;
+  LoadFileInto(path, nullptr, &document, error);
+  return document;
 }
 
-std::unique_ptr<PLXmlDocument> PLXmlDocument::LoadFileExpecting(const std::string& path,
-                                                                std::unique_ptr<PLXmlDocument> expected,
-                                                                XmlError& error) {
+bool PLXmlDocument::LoadFileExpecting(const std::string& path, const PLXmlDocument& expected,
+                                      std::unique_ptr<PLXmlDocument>* other, XmlError& error) {
+  return LoadFileInto(path, &expected, other, error);
+}
+
+bool PLXmlDocument::LoadFileInto(const std::string& path, const PLXmlDocument* expected,
+                                 std::unique_ptr<PLXmlDocument>* document, XmlError& error) {
+  document->reset();
   VXSpareTextBuffer buffer;
   if (!g_fileSystem->ReadTextFileInto(path, &buffer.Text())) {
     Fail(error, 7, "Could not open file for reading: " + path);
-    return nullptr;
+    return false;
   }
-  return Load(buffer.Text(), std::move(expected), error);
+  return Load(buffer.Text(), expected, document, error);
 }
 
 std::unique_ptr<PLXmlDocument> PLXmlDocument::Parse(std::string text, XmlError& error) {
-  return Load(text, nullptr, error);
+  std::unique_ptr<PLXmlDocument> document;
+  Load(text, nullptr, &document, error);
+  return document;
 }
 
-std::unique_ptr<PLXmlDocument> PLXmlDocument::Load(std::string& text, std::unique_ptr<PLXmlDocument> expected,
-                                                   XmlError& error) {
+bool PLXmlDocument::Load(std::string& text, const PLXmlDocument* expected, std::unique_ptr<PLXmlDocument>* document,
+                         XmlError& error) {
   text = SanitizeUtf8(std::move(text));
   if (text.compare(0, 5, "<?xml") != 0) {
     Fail(error, 1, "XML Document does not begin with xml declaration");
-    return nullptr;
+    return false;
   }
   tinyxml2::XMLDocument parsed(true, tinyxml2::PRESERVE_WHITESPACE);
   const tinyxml2::XMLElement* root = nullptr;
@@ -128,10 +137,12 @@ std::unique_ptr<PLXmlDocument> PLXmlDocument::Load(std::string& text, std::uniqu
   // A declaration with nothing after it parses, but gives no document.
   if (!root) {
     Fail(error, 1, "XML Document could not be parsed correctly");
-    return nullptr;
+    return false;
   }
-  if (expected && expected->Root() && CopiesAs(*root, *expected->Root(), 0)) return expected;
-  return std::make_unique<PLXmlDocument>(CopyElement(*root, 0));
+  if (!expected || !expected->Root() || !CopiesAs(*root, *expected->Root(), 0)) {
+    *document = std::make_unique<PLXmlDocument>(CopyElement(*root, 0));
+  }
+  return true;
 }
 
 void PLXmlDocument::AppendText(std::string& text) const {

@@ -47,14 +47,14 @@ class PLXmlDocument {
   // ToString wrote loads as the same document.
   static std::unique_ptr<PLXmlDocument> Parse(std::string text, XmlError& error);
 
-  // LoadFile, for a file that should hold expected (just saved, say): when
-  // the file loads as a document equal to it (the same elements, values and
-  // attributes in the same order), expected itself is given back in place of
-  // the copy LoadFile would make; otherwise that copy. Null, with the error,
-  // when the file does not load.
-  static std::unique_ptr<PLXmlDocument> LoadFileExpecting(const std::string& path,
-                                                          std::unique_ptr<PLXmlDocument> expected,
-                                                          XmlError& error);
+  // LoadFile, for a file that should hold expected (just saved, say). True
+  // when the file loads: *other is then null when it loads as a document
+  // equal to expected (the same elements, values and attributes in the same
+  // order), else the copy LoadFile would make. False, with the error, when
+  // it does not load. expected is only read, so other threads may read it
+  // meanwhile.
+  static bool LoadFileExpecting(const std::string& path, const PLXmlDocument& expected,
+                                std::unique_ptr<PLXmlDocument>* other, XmlError& error);
 
   PLXmlElement* Root() const { return _root.get(); }
 
@@ -68,10 +68,13 @@ class PLXmlDocument {
  private:
   // Appends the declaration and the root's serialised text.
   void AppendText(std::string& text) const;
-  // Parse, giving back expected when the text loads as a document equal to
-  // it; text is left sanitised.
-  static std::unique_ptr<PLXmlDocument> Load(std::string& text, std::unique_ptr<PLXmlDocument> expected,
-                                             XmlError& error);
+  // Parse into *document, which stays null when expected is given and the
+  // text loads as a document equal to it; text is left sanitised.
+  static bool Load(std::string& text, const PLXmlDocument* expected, std::unique_ptr<PLXmlDocument>* document,
+                   XmlError& error);
+  // LoadFile or LoadFileExpecting.
+  static bool LoadFileInto(const std::string& path, const PLXmlDocument* expected,
+                           std::unique_ptr<PLXmlDocument>* document, XmlError& error);
 
   std::unique_ptr<PLXmlElement> _root;
 };

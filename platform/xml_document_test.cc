@@ -129,11 +129,9 @@ TEST_F(XmlFileTest, LoadingAFileThatShouldHoldADocumentGivesItBackOnlyWhenItLoad
     ASSERT_NE(at, std::string::npos);
     WriteBytes("a.xml", text.replace(at, std::strlen(change.from), change.to));
     XmlError error;
-    std::unique_ptr<PLXmlDocument> expected = SampleDocument("t");
-    const PLXmlDocument* sample = expected.get();
-    std::unique_ptr<PLXmlDocument> loaded = PLXmlDocument::LoadFileExpecting(path, std::move(expected), error);
+    std::unique_ptr<PLXmlDocument> loaded;
+    ASSERT_TRUE(PLXmlDocument::LoadFileExpecting(path, *SampleDocument("t"), &loaded, error));
     ASSERT_TRUE(loaded);
-    EXPECT_NE(loaded.get(), sample);
     EXPECT_EQ(loaded->ToString(), PLXmlDocument::LoadFile(path, error)->ToString());
   }
 
@@ -144,20 +142,21 @@ TEST_F(XmlFileTest, LoadingAFileThatShouldHoldADocumentGivesItBackOnlyWhenItLoad
     std::unique_ptr<PLXmlDocument> expected = SampleDocument(value);
     XmlError error;
     ASSERT_TRUE(expected->SaveFile(path, error));
-    const PLXmlDocument* sample = expected.get();
-    std::unique_ptr<PLXmlDocument> loaded = PLXmlDocument::LoadFileExpecting(path, std::move(expected), error);
-    ASSERT_TRUE(loaded);
+    // Left over from an earlier load: the load replaces it.
+    std::unique_ptr<PLXmlDocument> loaded = SampleDocument("left over");
+    ASSERT_TRUE(PLXmlDocument::LoadFileExpecting(path, *expected, &loaded, error));
+    EXPECT_EQ(loaded == nullptr, value == "t");
     const std::unique_ptr<PLXmlDocument> plain = PLXmlDocument::LoadFile(path, error);
-    EXPECT_EQ(loaded->ToString(), plain->ToString());
-    EXPECT_EQ(loaded.get() == sample, value == "t");
+    EXPECT_EQ((loaded ? loaded : expected)->ToString(), plain->ToString());
   }
 
+  std::unique_ptr<PLXmlDocument> loaded;
   XmlError missing;
-  EXPECT_FALSE(PLXmlDocument::LoadFileExpecting(PathOf("none.xml"), SampleDocument("t"), missing));
+  EXPECT_FALSE(PLXmlDocument::LoadFileExpecting(PathOf("none.xml"), *SampleDocument("t"), &loaded, missing));
   EXPECT_EQ(missing.code, 7);
   WriteBytes("a.xml", kDeclaration + "<Binder>");
   XmlError unparsable;
-  EXPECT_FALSE(PLXmlDocument::LoadFileExpecting(path, SampleDocument("t"), unparsable));
+  EXPECT_FALSE(PLXmlDocument::LoadFileExpecting(path, *SampleDocument("t"), &loaded, unparsable));
   EXPECT_EQ(unparsable.code, 1);
 }
 

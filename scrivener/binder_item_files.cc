@@ -398,6 +398,13 @@ const std::string& BinderItemFiles::Synopsis(const std::string& uuid, const std:
   return Read(_path, Form::kText, true).text;
 }
 
+bool BinderItemFiles::SynopsisHolds(const std::string& uuid, const std::string& id, const std::string& text) {
+  SetSynopsisPath(_path, _packageFolder, uuid, id, _isScrivener2);
+  if (_path.empty()) return true;
+  const FileState& current = Read(_path, Form::kText, true);
+  return current.exists ? current.readable && current.text == text : text.empty();
+}
+
 bool BinderItemFiles::WriteSynopsis(const std::string& uuid, const std::string& id, const std::string& text) {
   SetSynopsisPath(_path, _packageFolder, uuid, id, _isScrivener2);
   const std::string& path = _path;

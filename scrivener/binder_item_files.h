@@ -65,6 +65,10 @@ class BinderItemFiles {
   // ReadSynopsis. The text stays valid while this object lives and does not
   // write that synopsis.
   const std::string& Synopsis(const std::string& uuid, const std::string& id);
+  // True when WriteSynopsis(uuid, id, text) would succeed without changing
+  // a file: the synopsis reads as text (an absent one as ""), or the item has
+  // no usable path.
+  bool SynopsisHolds(const std::string& uuid, const std::string& id, const std::string& text);
   // WriteSynopsis.
   bool WriteSynopsis(const std::string& uuid, const std::string& id, const std::string& text);
   // DeriveBinderItemTitle.

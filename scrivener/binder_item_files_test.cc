@@ -68,6 +68,35 @@ TEST_F(ItemTextTest, SynopsisIsReadWholeAndAbsentOrUnusableReadsEmpty) {
   EXPECT_EQ(ReadSynopsis(package_.PackagePath(), kUuid, "13", true), "");
 }
 
+TEST_F(ItemTextTest, ASynopsisHoldsATextOnlyWhereWritingItWouldChangeNoFile) {
+  const std::string absent = "3B8D3E4A-2C6F-4A7B-8E9D-4F3A5B6C7D82";
+  package_.WriteSynopsis(kUuid, "Written");
+  const struct {
+    std::string uuid;
+    std::string text;
+    bool holds;
+  } cases[] = {
+      {kUuid, "Written", true}, {kUuid, "Written ", false}, {kUuid, "", false},
+      {absent, "", true},       {absent, "New", false},     {"../Outside", "Anything", true},
+  };
+  const PackageSnapshot before = TakePackageSnapshot(package_.PackagePath());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uuid + " " + c.text);
+    BinderItemFiles files(package_.PackagePath(), false);
+    EXPECT_EQ(files.SynopsisHolds(c.uuid, "", c.text), c.holds);
+    if (c.holds) {
+      EXPECT_TRUE(files.WriteSynopsis(c.uuid, "", c.text));
+      EXPECT_EQ(ChangedEntries(before, TakePackageSnapshot(package_.PackagePath())), std::vector<std::string>());
+    }
+  }
+
+  // What cannot be read cannot be compared; WriteSynopsis fails there.
+  const HeldOpen held(package_.PackagePath() + "/Files/Data/" + kUuid + "/synopsis.txt", 0);
+  BinderItemFiles files(package_.PackagePath(), false);
+  EXPECT_FALSE(files.SynopsisHolds(kUuid, "", "Written"));
+  EXPECT_FALSE(files.SynopsisHolds(kUuid, "", ""));
+}
+
 TEST_F(ItemTextTest, TitlesFromTheSynopsis) {
   const std::string long200(200, 'x');
   const std::string first20 = "Twenty bytes exactly";

@@ -419,8 +419,10 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
   }
 
   if (properties.isMember(names::kSynopsisKey)) {
-    context.fileChanges.push_back({ItemFileChange::Kind::kWriteSynopsis, uuid, scrivener2Id,
-                                   properties[names::kSynopsisKey].asString()});
+    std::string synopsis = properties[names::kSynopsisKey].asString();
+    if (!context.itemFiles.SynopsisHolds(uuid, scrivener2Id, synopsis)) {
+      context.fileChanges.push_back({ItemFileChange::Kind::kWriteSynopsis, uuid, scrivener2Id, std::move(synopsis)});
+    }
   }
 
   if (item.isMember(names::kKeywordsKey)) {

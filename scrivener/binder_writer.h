@@ -71,7 +71,8 @@ struct BinderSyncContext {
 
   // Out: web-app local id -> UUID of the item created for it.
   std::map<std::string, std::string> localToExternalIds;
-  // Out: item file changes, in the order they were decided.
+  // Out: item file changes, in the order they were decided. A synopsis that
+  // its file already holds is none.
   std::vector<ItemFileChange> fileChanges;
 };
 

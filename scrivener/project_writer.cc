@@ -1,7 +1,10 @@
 #include "scrivener/project_writer.h"
 
 #include <exception>
+#include <memory>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "platform/date_time.h"
 #include "platform/diagnostics.h"
@@ -177,23 +180,58 @@ std::string ChangeAndSave(const TreeForm& form, const std::string& projectPath, 
   return std::string();
 }
 
-// Loads the saved binder file again into saved: "" when it loads and is a
-// project, else why not. The document as written serves as the one loaded
-// when the two are equal.
-std::string ReadBack(ScrivenerProject& project, ScrivenerProject& saved) {
-  try {
-    XmlError error;
-    saved.binderFile = project.binderFile;
-    saved.packageFolder = project.packageFolder;
-    saved.document = PLXmlDocument::LoadFileExpecting(project.binderFile, std::move(project.document), error);
-    if (saved.document && ValidateScrivenerProject(saved.document.get(), error, saved.isScrivener2)) {
-      return std::string();
+// Loads the saved binder file again and checks that it is a project, on a
+// thread of its own while the caller goes on (on the caller's thread when no
+// thread can be started). The document as written is only read meanwhile.
+class BinderReadBack {
+ public:
+  explicit BinderReadBack(const ScrivenerProject& project)
+      : _binderFile(project.binderFile), _written(*project.document) {
+    try {
+      _thread = std::thread(&BinderReadBack::Run, this);
+    } catch (const std::system_error&) {
+      Run();
     }
-    return error.message;
-  } catch (const std::exception& e) {
-    return e.what();
   }
-}
+
+  ~BinderReadBack() {
+    if (_thread.joinable()) _thread.join();
+  }
+
+  BinderReadBack(const BinderReadBack&) = delete;
+  BinderReadBack& operator=(const BinderReadBack&) = delete;
+
+  // Waits for the check: "" when the file loads and is a project, else why
+  // not. *other is then null when the file loads as the document written,
+  // else the document it loads as.
+  std::string Finish(std::unique_ptr<PLXmlDocument>* other, bool& isScrivener2) {
+    if (_thread.joinable()) _thread.join();
+    *other = std::move(_other);
+    isScrivener2 = _isScrivener2;
+    return _problem;
+  }
+
+ private:
+  void Run() {
+    try {
+      XmlError error;
+      if (PLXmlDocument::LoadFileExpecting(_binderFile, _written, &_other, error) &&
+          ValidateScrivenerProject(_other ? _other.get() : &_written, error, _isScrivener2)) {
+        return;
+      }
+      _problem = error.message;
+    } catch (const std::exception& e) {
+      _problem = e.what();
+    }
+  }
+
+  const std::string _binderFile;
+  const PLXmlDocument& _written;
+  std::unique_ptr<PLXmlDocument> _other;
+  bool _isScrivener2 = false;
+  std::string _problem;
+  std::thread _thread;
+};
 
 // The project as a read of its package folder gives it now. That read finds
 // the binder file just read back, so the read-back document serves, with the
@@ -229,13 +267,28 @@ std::string WriteRepresentation(const TreeForm& form, const std::string& project
   // the read-back.
   context.documents = Json::Value();
   ScrivenerProject saved;
-  const std::string problem = ReadBack(project, saved);
+  saved.binderFile = project.binderFile;
+  saved.packageFolder = project.packageFolder;
+  std::unique_ptr<PLXmlDocument> other;
+  std::string reply;
+  std::string problem;
+  {
+    BinderReadBack readBack(project);
+    // The item files change only once the binder file has read back. When
+    // this write changes none, the reply is built meanwhile from the
+    // document as written (whose Version it left alone), which is what the
+    // file loads as unless the read-back finds otherwise.
+    if (context.fileChanges.empty()) reply = SuccessReply(context, ReadAfterSave(form, project, context.itemFiles));
+    problem = readBack.Finish(&other, saved.isScrivener2);
+  }
   if (!problem.empty()) {
     if (!ReplaceFileWithCopy(backup, project.binderFile)) {
       LogLine("Could not put back " + project.binderFile + " from " + backup);
     }
     return FailureReply("The saved Scrivener project does not read back (" + problem + ")");
   }
+  if (!reply.empty() && !other) return reply;
+  saved.document = other ? std::move(other) : std::move(project.document);
   ApplyItemFileChanges(context);
   return SuccessReply(context, ReadAfterSave(form, saved, context.itemFiles));
 }

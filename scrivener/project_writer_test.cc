@@ -11,7 +11,6 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/json_text.h"
-#include "platform/win_scoped_handle.h"
 #include "scrivener/legacy_representation.h"
 #include "scrivener/project_representation.h"
 #include "scrivener/scrivener_fixture_for_tests.h"
@@ -222,19 +221,6 @@ TEST(ProjectWriterTest, LegacyRefusals) {
             "{\"error\":\"Scrivener project does not contain a scrivx file\",\"success\":false}\n");
 }
 
-// Opens a file so that others may read it but not write, replace or remove it.
-class HeldOpen {
- public:
-  HeldOpen(const std::string& path, DWORD share)
-      : m_handle(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    EXPECT_NE(m_handle.Get(), INVALID_HANDLE_VALUE) << path;
-  }
-
- private:
-  const VXWINScopedHandle m_handle;
-};
-
 TEST(ProjectWriterTest, FailedBackupOrSaveChangesNoProjectFile) {
   ScratchFolder folder;
   const ScrivenerPackageBuilder package = WriteSmallProject(folder.Path());
@@ -263,26 +249,36 @@ TEST(ProjectWriterTest, FailedBackupOrSaveChangesNoProjectFile) {
 }
 
 TEST(ProjectWriterTest, BinderFileThatDoesNotReadBackIsPutBack) {
-  ScratchFolder folder;
-  const ScrivenerPackageBuilder package = WriteSmallProject(folder.Path());
   // Folders nested deeper than the XML reader accepts: the save succeeds,
-  // the file does not load again.
-  std::string sac = R"({"treeRoot":{"children":["D"]},"D":{"children":["A","L0"]})";
-  std::string documents = R"("A":{"properties":{"synopsis":"Changed"}})";
-  for (int level = 0; level < 60; ++level) {
-    sac += ",\"L" + std::to_string(level) + "\":{\"children\":[\"L" + std::to_string(level + 1) + "\"]}";
-    documents += ",\"L" + std::to_string(level) + "\":{\"properties\":{\"synopsis\":\"Deep\"}}";
+  // the file does not load again. In the older layout new items get no data
+  // folder, so without synopses that write changes no item file.
+  for (const char* version : {"2.0", "1.5"}) {
+    SCOPED_TRACE(version);
+    ScratchFolder folder;
+    const ScrivenerPackageBuilder package = WriteSmallProject(folder.Path());
+    package.WriteBinder(ScrivenerBinderText(
+        version, Item("UUID=\"D\" Type=\"DraftFolder\"", "<Children>" + Item("UUID=\"A\" Type=\"Text\"") + "</Children>") +
+                     Item("UUID=\"T\" Type=\"TrashFolder\""),
+        ""));
+    const bool withSynopses = std::string(version) == "2.0";
+    std::string sac = R"({"treeRoot":{"children":["D"]},"D":{"children":["A","L0"]})";
+    std::string documents = withSynopses ? R"("A":{"properties":{"synopsis":"Changed"}})" : R"("A":{})";
+    for (int level = 0; level < 60; ++level) {
+      sac += ",\"L" + std::to_string(level) + "\":{\"children\":[\"L" + std::to_string(level + 1) + "\"]}";
+      documents += ",\"L" + std::to_string(level) + "\":{\"properties\":{" +
+                   (withSynopses ? "\"synopsis\":\"Deep\"" : "") + "}}";
+    }
+    const std::string original = ReadRawFile(package.BinderFilePath());
+    const PackageSnapshot before = TakePackageSnapshot(package.PackagePath());
+    const Json::Value reply = Reply(WriteProjectRepresentation(
+        package.PackagePath(), "{\"documents\":{" + documents + "},\"documentSac\":" + sac + "}}", "", "D", ""));
+    EXPECT_FALSE(reply["success"].asBool());
+    EXPECT_EQ(reply["error"].asString(),
+              "The saved Scrivener project does not read back (XML Document could not be parsed correctly)");
+    EXPECT_EQ(ReadRawFile(package.BinderFilePath()), original);
+    EXPECT_EQ(ChangedEntries(before, TakePackageSnapshot(package.PackagePath())),
+              std::vector<std::string>{kBackup});
   }
-  const std::string original = ReadRawFile(package.BinderFilePath());
-  const PackageSnapshot before = TakePackageSnapshot(package.PackagePath());
-  const Json::Value reply = Reply(WriteProjectRepresentation(
-      package.PackagePath(), "{\"documents\":{" + documents + "},\"documentSac\":" + sac + "}}", "", "D", ""));
-  EXPECT_FALSE(reply["success"].asBool());
-  EXPECT_EQ(reply["error"].asString(),
-            "The saved Scrivener project does not read back (XML Document could not be parsed correctly)");
-  EXPECT_EQ(ReadRawFile(package.BinderFilePath()), original);
-  EXPECT_EQ(ChangedEntries(before, TakePackageSnapshot(package.PackagePath())),
-            std::vector<std::string>{kBackup});
 }
 
 TEST(ProjectWriterTest, ItemFilesChangeAfterTheSaveAndFailuresThereKeepTheReply) {
@@ -347,6 +343,19 @@ TEST(ProjectWriterTest, ReplyShowsTheProjectAsItReadsAfterTheWrite) {
   EXPECT_EQ(read["documents"]["E"]["label"].asString(), "");
   // The file keeps the line break as written; it reads back as a line feed.
   EXPECT_EQ(read["documents"]["B"]["label"].asString(), "B2\nnext");
+
+  // The representation as read, with one title changed: this write changes
+  // no item file, so it builds its reply while the binder file reads back.
+  // The file loads as another document than the one written, and the reply
+  // shows the one it loads as.
+  Json::Value changed = read;
+  changed["documents"]["B"]["properties"]["title"] = "B3\r\nnext";
+  const Json::Value titleOnly =
+      Reply(WriteProjectRepresentation(package.PackagePath(), CompactJsonText(changed), "", "D", ""));
+  ASSERT_TRUE(titleOnly["success"].asBool()) << titleOnly["error"].asString();
+  const Json::Value readAgain = ReadProjectRepresentation(package.PackagePath(), isScrivener2);
+  EXPECT_EQ(titleOnly["externalRep"], readAgain);
+  EXPECT_EQ(readAgain["documents"]["B"]["label"].asString(), "B3\nnext");
 }
 
 TEST(ProjectWriterTest, ASynopsisChangedAfterTheLastReadIsSeenByTheWrite) {

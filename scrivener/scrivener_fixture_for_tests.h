@@ -63,6 +63,19 @@ inline void SetFileTimes(const std::string& path, const FileTimes& times) {
   EXPECT_TRUE(SetFileTime(file.Get(), &times.created, nullptr, &times.modified));
 }
 
+// Opens a file, sharing it with others only as share allows.
+class HeldOpen {
+ public:
+  HeldOpen(const std::string& path, DWORD share)
+      : m_handle(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    EXPECT_NE(m_handle.Get(), INVALID_HANDLE_VALUE) << path;
+  }
+
+ private:
+  const VXWINScopedHandle m_handle;
+};
+
 // Every file and folder below a package, by path relative to it: a file's
 // bytes, "<folder>" for a folder.
 using PackageSnapshot = std::map<std::string, std::string>;
