@@ -8,6 +8,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/spare_text_buffer.h"
+#include "platform/spare_xml_parser.h"
 
 namespace PLLibrary {
 namespace {
@@ -129,10 +130,10 @@ bool PLXmlDocument::Load(std::string& text, const PLXmlDocument* expected, std::
     Fail(error, 1, "XML Document does not begin with xml declaration");
     return false;
   }
-  tinyxml2::XMLDocument parsed(true, tinyxml2::PRESERVE_WHITESPACE);
+  VXSpareXmlParser parser;
   const tinyxml2::XMLElement* root = nullptr;
-  if (parsed.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS) {
-    root = parsed.FirstChildElement();
+  if (parser.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS) {
+    root = parser.Document().FirstChildElement();
   }
   // A declaration with nothing after it parses, but gives no document.
   if (!root) {
