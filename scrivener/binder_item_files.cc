@@ -400,9 +400,7 @@ const std::string& BinderItemFiles::Synopsis(const std::string& uuid, const std:
 
 bool BinderItemFiles::SynopsisHolds(const std::string& uuid, const std::string& id, const std::string& text) {
   SetSynopsisPath(_path, _packageFolder, uuid, id, _isScrivener2);
-  if (_path.empty()) return true;
-  const FileState& current = Read(_path, Form::kText, true);
-  return current.exists ? current.readable && current.text == text : text.empty();
+  return _path.empty() || Read(_path, Form::kText, true).Holds(text);
 }
 
 bool BinderItemFiles::WriteSynopsis(const std::string& uuid, const std::string& id, const std::string& text) {
@@ -415,14 +413,10 @@ bool BinderItemFiles::WriteSynopsis(const std::string& uuid, const std::string& 
     _files.erase(path);
     current = &Read(path, Form::kText, false);
   }
-  if (current->exists) {
-    // A synopsis held open by another program is the author's text all the
-    // same: what cannot be read is not overwritten.
-    if (!current->readable) return false;
-    if (current->text == text) return true;
-  } else if (text.empty()) {
-    return true;
-  }
+  if (current->Holds(text)) return true;
+  // A synopsis held open by another program is the author's text all the
+  // same: what cannot be read is not overwritten.
+  if (current->exists && !current->readable) return false;
   // Until the change is known to have been made, nothing is known of the file.
   _files.erase(path);
   Kept().Forget(path);

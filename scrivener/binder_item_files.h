@@ -83,6 +83,10 @@ class BinderItemFiles {
     // Taken from an earlier read in this process, not opened here.
     bool kept = false;
     std::string text;
+
+    // Whether writing text would change nothing: the file reads as text, or
+    // is absent and text is empty.
+    bool Holds(const std::string& wanted) const { return exists ? readable && text == wanted : wanted.empty(); }
   };
   enum class Form { kText, kRtfFirstParagraph };
   class LookUps;
