@@ -5,9 +5,10 @@
 // run, so the cost of the model and of the representation shows apart from
 // XML parsing, and the run without item files shows apart the cost of the
 // file system. Each write follows a read of the project, as in a sync, and
-// is set against tinyxml2 parsing and printing that text, the least any rewrite of the file must do, and against the file writes
-// every write makes: the copy of the binder file to its back-up and the
-// atomic replacement of the binder file.
+// is set against tinyxml2 parsing and printing that text, the least any
+// rewrite of the file must do, and against the file writes every write
+// makes: the copy of the binder file to its back-up and the atomic
+// replacement of the binder file.
 
 #include <windows.h>
 
@@ -140,6 +141,22 @@ std::string WithHalfTheTextsDropped(const std::string& text) {
   return CompactJsonText(representation);
 }
 
+// Mean seconds of one read. Before each (untimed) the binder file is written
+// again with a text other than the last one's, differing in white space after
+// the root element only, so that each read is that of a changed project and
+// parses the file.
+double MeanReadSeconds(const std::string& package, const std::string& binderText, std::string* text) {
+  int runs = 0;
+  double total = 0;
+  while (total < kMinimumSeconds || runs == 0) {
+    g_fileSystem->WriteTextFile(package + "/Bench.scrivx", runs % 2 == 0 ? binderText : binderText + "\n");
+    bool isScrivener2 = false;
+    total += Seconds([&] { *text = ReadProjectRepresentationText(package, isScrivener2); });
+    ++runs;
+  }
+  return total / runs;
+}
+
 // Mean seconds of one write. Before each (untimed) the binder file is put
 // back and the project is read, as a sync reads it for its hash before it
 // writes.
@@ -210,9 +227,7 @@ int Run(const std::string& folder) {
       return 1;
     }
     std::string text;
-    bool isScrivener2 = false;
-    const double readSeconds =
-        MeanSeconds(kMinimumSeconds, [&] { text = ReadProjectRepresentationText(package, isScrivener2); });
+    const double readSeconds = MeanReadSeconds(package, project.binderText, &text);
     if (text.empty()) {
       std::printf("reading the project failed\n");
       return 1;
