@@ -1,9 +1,9 @@
 // One object of type T that the process keeps between uses and lends to one
-// user at a time, for memory that costs more to allocate and first touch
-// than the use puts into it. A user takes the kept object, or null while it
-// is lent out (or none is kept yet), and gives it back when done; what comes
-// back while one is kept already is dropped. There is one slot per type.
-// Safe to use from any thread.
+// user at a time, for objects that cost more to make (allocating and first
+// touching their memory, say) than to keep. A user takes the kept object, or
+// null while it is lent out (or none is kept yet), and gives it back when
+// done; what comes back while one is kept already is dropped. There is one
+// slot per type. Safe to use from any thread.
 #ifndef VX_PLATFORM_PROCESS_SPARE_H_
 #define VX_PLATFORM_PROCESS_SPARE_H_
 

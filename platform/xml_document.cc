@@ -1,5 +1,6 @@
 #include "platform/xml_document.h"
 
+#include <sodium/crypto_generichash_blake2b.h>
 #include <tinyxml2.h>
 
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/process_spare.h"
 #include "platform/spare_text_buffer.h"
 #include "platform/spare_xml_parser.h"
 
@@ -83,6 +85,19 @@ std::size_t UnescapedSerializedSize(const PLXmlElement& element, std::size_t dep
   return size;
 }
 
+using TextDigest = std::array<unsigned char, 32>;
+
+// All zero for a text over the size whose parser the process keeps: its
+// document, many times the text's size, is not kept either.
+TextDigest DigestOf(const std::string& text) {
+  TextDigest digest{};
+  if (text.size() <= VXSpareXmlParser::kMostKeptTextBytes) {
+    crypto_generichash_blake2b(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(text.data()),
+                               text.size(), nullptr, 0);
+  }
+  return digest;
+}
+
 void Fail(XmlError& error, std::int32_t code, const std::string& message) {
   error.code = code;
   error.message = message;
@@ -123,8 +138,21 @@ std::unique_ptr<PLXmlDocument> PLXmlDocument::Parse(std::string text, XmlError& 
   return document;
 }
 
+void PLXmlDocument::KeepUnchanged(std::unique_ptr<PLXmlDocument> document) {
+  if (document && document->_textDigest != TextDigest{}) VXProcessSpare<PLXmlDocument>::GiveBack(std::move(document));
+}
+
 bool PLXmlDocument::Load(std::string& text, const PLXmlDocument* expected, std::unique_ptr<PLXmlDocument>* document,
                          XmlError& error) {
+  TextDigest digest{};
+  if (!expected) {
+    digest = DigestOf(text);
+    std::unique_ptr<PLXmlDocument> kept = VXProcessSpare<PLXmlDocument>::Take();
+    if (kept && digest != TextDigest{} && kept->_textDigest == digest) {
+      *document = std::move(kept);
+      return true;
+    }
+  }
   text = SanitizeUtf8(std::move(text));
   if (text.compare(0, 5, "<?xml") != 0) {
     Fail(error, 1, "XML Document does not begin with xml declaration");
@@ -142,6 +170,7 @@ bool PLXmlDocument::Load(std::string& text, const PLXmlDocument* expected, std::
   }
   if (!expected || !expected->Root() || !CopiesAs(*root, *expected->Root(), 0)) {
     *document = std::make_unique<PLXmlDocument>(CopyElement(*root, 0));
+    (*document)->_textDigest = digest;
   }
   return true;
 }

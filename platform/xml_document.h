@@ -16,6 +16,7 @@
 #ifndef VX_PLATFORM_XML_DOCUMENT_H_
 #define VX_PLATFORM_XML_DOCUMENT_H_
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,16 @@ class PLXmlDocument {
   static bool LoadFileExpecting(const std::string& path, const PLXmlDocument& expected,
                                 std::unique_ptr<PLXmlDocument>* other, XmlError& error);
 
+  // Gives back a document that LoadFile or Parse returned and that nothing
+  // has changed since, so that the next LoadFile or Parse of the very same
+  // text (compared by a BLAKE2b digest) returns it in place of parsing the
+  // text again: a sync reads a project and then opens it again to write it
+  // back. The process keeps one such document until the next LoadFile or
+  // Parse, which takes it or drops it. LoadFileExpecting always parses.
+  // Documents of texts over VXSpareXmlParser::kMostKeptTextBytes are not
+  // kept. Safe to call from any thread.
+  static void KeepUnchanged(std::unique_ptr<PLXmlDocument> document);
+
   PLXmlElement* Root() const { return _root.get(); }
 
   std::string ToString() const;
@@ -77,6 +88,9 @@ class PLXmlDocument {
                            std::unique_ptr<PLXmlDocument>* document, XmlError& error);
 
   std::unique_ptr<PLXmlElement> _root;
+  // The digest of the text the document was loaded from; all zero when it
+  // was not loaded or its text was too large to keep it for.
+  std::array<unsigned char, 32> _textDigest{};
 };
 
 }  // namespace PLLibrary

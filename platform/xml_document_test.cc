@@ -160,6 +160,33 @@ TEST_F(XmlFileTest, LoadingAFileThatShouldHoldADocumentGivesItBackOnlyWhenItLoad
   EXPECT_EQ(unparsable.code, 1);
 }
 
+TEST_F(XmlFileTest, ADocumentKeptUnchangedServesOnlyTheNextLoadOfTheSameText) {
+  const std::string path = PathOf("a.xml");
+  const std::string text = SampleDocument("t")->ToString();
+  WriteBytes("a.xml", text);
+  XmlError error;
+  std::unique_ptr<PLXmlDocument> loaded = PLXmlDocument::LoadFile(path, error);
+  ASSERT_TRUE(loaded);
+  const PLXmlDocument* const kept = loaded.get();
+  PLXmlDocument::KeepUnchanged(std::move(loaded));
+  loaded = PLXmlDocument::LoadFile(path, error);
+  EXPECT_EQ(loaded.get(), kept);
+  // Taken once: the next load parses, while the first document still lives.
+  const std::unique_ptr<PLXmlDocument> again = PLXmlDocument::LoadFile(path, error);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again.get(), kept);
+  EXPECT_EQ(again->ToString(), text);
+
+  // Another program changes the file to a text of the same size.
+  PLXmlDocument::KeepUnchanged(std::move(loaded));
+  std::string changed = text;
+  changed.replace(changed.find("<Title>t</Title>"), 16, "<Title>u</Title>");
+  WriteBytes("a.xml", changed);
+  loaded = PLXmlDocument::LoadFile(path, error);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->ToString(), changed);
+}
+
 TEST_F(XmlFileTest, SaveReplacesAnExistingFileAndLeavesNoTemporaryFile) {
   WriteBytes("a.xml", std::string(500, 'x'));
   PLXmlDocument document(PLXmlElement::Create("r"));

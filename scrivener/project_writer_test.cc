@@ -396,4 +396,24 @@ TEST(ProjectWriterTest, ASynopsisChangedAfterTheLastReadIsSeenByTheWrite) {
   }
 }
 
+TEST(ProjectWriterTest, ABinderFileChangedAfterTheLastReadIsSeenByTheWrite) {
+  ScratchFolder folder;
+  const ScrivenerPackageBuilder package = WriteSmallProject(folder.Path(), "", " <Other>abc</Other>\n");
+  const std::string binderFile = package.BinderFilePath();
+  bool isScrivener2 = false;
+  const std::string read = ReadProjectRepresentationText(package.PackagePath(), isScrivener2);
+  ASSERT_FALSE(read.empty());
+  // Another program changes what the sync leaves alone, keeping the file's
+  // size and times.
+  const FileTimes times = GetFileTimes(binderFile);
+  std::string text = ReadRawFile(binderFile);
+  text.replace(text.find("abc"), 3, "xyz");
+  WriteRawFile(binderFile, text);
+  SetFileTimes(binderFile, times);
+
+  const Json::Value reply = Reply(WriteProjectRepresentation(package.PackagePath(), read, "", "D", ""));
+  ASSERT_TRUE(reply["success"].asBool()) << reply["error"].asString();
+  EXPECT_NE(ReadRawFile(binderFile).find("<Other>xyz</Other>"), std::string::npos) << ReadRawFile(binderFile);
+}
+
 }  // namespace

@@ -18,7 +18,11 @@ Json::Value ReadRepresentation(const std::string& projectPath, bool& isScrivener
     if (project.document) isScrivener2 = project.isScrivener2;
     if (!opened) return Json::Value();
     BinderItemFiles files(project.packageFolder, project.isScrivener2);
-    return RepresentationOf(project, files, readTree);
+    Json::Value representation = RepresentationOf(project, files, readTree);
+    // Reading changed nothing in the document: the write that follows a
+    // sync's read opens the same text.
+    PLLibrary::PLXmlDocument::KeepUnchanged(std::move(project.document));
+    return representation;
   } catch (...) {
     return Json::Value();
   }
