@@ -19,15 +19,22 @@ inline double Seconds(const std::function<void()>& run) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Mean seconds per run, repeating until minimumSeconds have passed.
-inline double MeanSeconds(double minimumSeconds, const std::function<void()>& run) {
+// Mean seconds per run, repeating until minimumSeconds have passed. Before
+// each run, untimed, prepare is given the run's number (from 0).
+inline double MeanSeconds(double minimumSeconds, const std::function<void(int)>& prepare,
+                          const std::function<void()>& run) {
   int runs = 0;
   double total = 0;
   while (total < minimumSeconds || runs == 0) {
+    prepare(runs);
     total += Seconds(run);
     ++runs;
   }
   return total / runs;
+}
+
+inline double MeanSeconds(double minimumSeconds, const std::function<void()>& run) {
+  return MeanSeconds(minimumSeconds, [](int) {}, run);
 }
 
 // Runs the benchmark in a fresh folder under the system's temporary folder

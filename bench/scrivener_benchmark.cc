@@ -146,15 +146,13 @@ std::string WithHalfTheTextsDropped(const std::string& text) {
 // the root element only, so that each read is that of a changed project and
 // parses the file.
 double MeanReadSeconds(const std::string& package, const std::string& binderText, std::string* text) {
-  int runs = 0;
-  double total = 0;
-  while (total < kMinimumSeconds || runs == 0) {
-    g_fileSystem->WriteTextFile(package + "/Bench.scrivx", runs % 2 == 0 ? binderText : binderText + "\n");
-    bool isScrivener2 = false;
-    total += Seconds([&] { *text = ReadProjectRepresentationText(package, isScrivener2); });
-    ++runs;
-  }
-  return total / runs;
+  bool isScrivener2 = false;
+  return MeanSeconds(
+      kMinimumSeconds,
+      [&](int run) {
+        g_fileSystem->WriteTextFile(package + "/Bench.scrivx", run % 2 == 0 ? binderText : binderText + "\n");
+      },
+      [&] { *text = ReadProjectRepresentationText(package, isScrivener2); });
 }
 
 // Mean seconds of one write. Before each (untimed) the binder file is put
