@@ -16,6 +16,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/raw_files_for_tests.h"
 #include "platform/text_utilities.h"
+#include "platform/unix_links_for_tests.h"
 #include "platform/win_scoped_handle.h"
 #include "storage/scratch_folder_for_tests.h"
 
@@ -56,57 +57,6 @@ bool CreateJunction(const std::string& link, const std::string& target) {
   DWORD returned = 0;
   return DeviceIoControl(handle.Get(), FSCTL_SET_REPARSE_POINT, &buffer, buffer.dataLength + 8u, nullptr, 0,
                          &returned, nullptr) != 0;
-}
-
-// The Unix name of a folder under Wine; empty elsewhere.
-std::string UnixPath(const std::string& folder) {
-  using UnixName = char*(CDECL*)(const wchar_t*);
-  const auto unixName = reinterpret_cast<UnixName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-  char* name = unixName ? unixName(Utf8ToWide(folder).c_str()) : nullptr;
-  const std::string result = name ? name : "";
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
-
-// Runs the Unix program "/bin/" + program under Wine, which starts programs
-// named by their Z: path but cannot wait for them; true once path has come
-// (exists) or gone.
-bool RunUnixProgram(const std::string& program, const std::string& arguments, const std::string& path,
-                    bool exists) {
-  std::wstring command = Utf8ToWide(program + " " + arguments);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(Utf8ToWide("Z:\\bin\\" + program).c_str(), &command[0], nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &startup, &process)) {
-    return false;
-  }
-  const VXWINScopedHandle thread(process.hThread);
-  const VXWINScopedHandle started(process.hProcess);
-  for (int tries = 0; tries < 100; ++tries) {
-    if ((GetFileAttributesW(Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES) == exists) return true;
-    Sleep(50);
-  }
-  return false;
-}
-
-// The quoted Unix name of path, whose folder must exist.
-std::string QuotedUnixPath(const std::string& path) {
-  return "\"" + UnixPath(PathParent(path)) + "/" + PathFileName(path) + "\"";
-}
-
-// Makes link a Unix symbolic link to target under Wine, which cannot make
-// junctions but shows such a link to a folder as a folder reparse point.
-bool CreateUnixLink(const std::string& link, const std::string& target) {
-  if (UnixPath(target).empty()) return false;
-  return RunUnixProgram("ln", "-s \"" + UnixPath(target) + "\" " + QuotedUnixPath(link), link, true) &&
-         (GetFileAttributesW(Utf8ToWide(link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// Wine's own removal of such a link goes through to the folder it names.
-void RemoveUnixLink(const std::string& link) {
-  RunUnixProgram("rm", QuotedUnixPath(link), link, false);
 }
 
 class WinFileSystemDelegateTest : public testing::Test {
