@@ -23,7 +23,8 @@ std::string FormatLogTime();
 std::string FormatLogTime(std::int64_t secondsSince1970);
 
 // Appends one line to SharedDataPath("Logs") + "/installer.log", creating the
-// folder and file when missing. Control characters in message are written as
+// folder and file when missing (only the file in a process that holds the
+// machine-wide data folder, platform/shared_folder_access.h). Control characters in message are written as
 // "?", so that a text from outside (a signer's name) can neither end the line
 // nor forge another. Any thread; the file is opened for appending for each
 // line and the line goes out in one write, so the two programs share it

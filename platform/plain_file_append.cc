@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/encoding_utilities.h"
+#include "platform/shared_folder_access.h"
 #include "platform/text_utilities.h"
 #include "platform/win_scoped_handle.h"
 
@@ -18,10 +19,13 @@ bool ReadPlainItem(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
 }  // namespace
 
 bool AppendToPlainFile(const std::string& path, const std::string& bytes) {
+  const std::string held = HeldFolderAbove(path);
+  if (!held.empty()) return AppendBelowHeldFolders(held, path, bytes);
   // Without delete sharing, so that the folder cannot be moved away and
-  // replaced by a link between its check and the write.
+  // replaced by a link between its check and the write; reading the listing
+  // takes part in sharing, reading attributes alone does not.
   const VXWINScopedHandle folder(
-      CreateFileW(Utf8ToWide(PathParent(path)).c_str(), FILE_READ_ATTRIBUTES,
+      CreateFileW(Utf8ToWide(PathParent(path)).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   BY_HANDLE_FILE_INFORMATION info;

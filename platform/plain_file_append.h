@@ -13,7 +13,9 @@
 // point), when the file is a folder, or when it has more than one hard link.
 // Links are not followed, and the checks are made on the opened handles: the
 // folder stays open, and cannot be renamed or deleted, until the write is
-// done. Any thread.
+// done. A process that holds the machine-wide data folder appends below it
+// as AppendBelowHeldFolders does (platform/shared_folder_access.h), which
+// checks every folder from there down. Any thread.
 bool AppendToPlainFile(const std::string& path, const std::string& bytes);
 
 #endif  // VX_PLATFORM_PLAIN_FILE_APPEND_H_

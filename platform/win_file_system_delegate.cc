@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/encoding_utilities.h"
+#include "platform/shared_folder_access.h"
 #include "platform/text_utilities.h"
 #include "platform/win_file_input_stream.h"
 
@@ -28,12 +29,17 @@ std::string ProgramFolderBelow(int csidl) {
   return NormalizeSlashes(WideToUtf8(buffer));
 }
 
-std::string CreatedProgramFolder(VXFileSystemDelegate* delegate, int csidl) {
+std::string LocatedProgramFolder(int csidl) {
   const std::string folder = ProgramFolderBelow(csidl);
   if (folder.empty()) {
     throw fs::filesystem_error("cannot locate the program's folder",
                                std::make_error_code(std::errc::no_such_file_or_directory));
   }
+  return folder;
+}
+
+std::string CreatedProgramFolder(VXFileSystemDelegate* delegate, int csidl) {
+  const std::string folder = LocatedProgramFolder(csidl);
   delegate->CreateDirectories(folder);
   return folder;
 }
@@ -96,11 +102,13 @@ std::string VXWINFileSystemDelegate::CachePath(const std::string& name) {
 }
 
 std::string VXWINFileSystemDelegate::SharedDataDirectory() {
-  return CreatedProgramFolder(this, CSIDL_COMMON_APPDATA);
+  return SharedDataFolderHeld() ? LocatedProgramFolder(CSIDL_COMMON_APPDATA)
+                                : CreatedProgramFolder(this, CSIDL_COMMON_APPDATA);
 }
 
 std::string VXWINFileSystemDelegate::SharedDataPath(const std::string& name) {
-  return CreatedSubfolder(this, SharedDataDirectory(), name);
+  return SharedDataFolderHeld() ? SharedDataDirectory() + "/" + name
+                                : CreatedSubfolder(this, SharedDataDirectory(), name);
 }
 
 bool VXWINFileSystemDelegate::CreateDirectories(const std::string& path) {

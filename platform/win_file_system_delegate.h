@@ -21,6 +21,8 @@ class VXWINFileSystemDelegate : public VXFileSystemDelegate {
   bool CopyFile(const std::string& source, const std::string& target) override;
   bool MoveItem(const std::string& source, const std::string& target) override;
   bool CopyDirectory(const std::string& source, const std::string& target) override;
+  // Below a machine-wide data folder that the process holds
+  // (platform/shared_folder_access.h): DeleteBelowHeldFolders.
   bool RemoveItem(const std::string& path) override;
   bool RemoveDirectoryRecursively(const std::string& path) override;
   bool Exists(const std::string& path) override;
@@ -32,6 +34,8 @@ class VXWINFileSystemDelegate : public VXFileSystemDelegate {
   // UserDataPath("Cache").
   std::string CacheDirectory() override;
   std::string CachePath(const std::string& name) override;
+  // A process that holds the machine-wide data folder
+  // (platform/shared_folder_access.h) gets these named, not created.
   std::string SharedDataDirectory() override;
   std::string SharedDataPath(const std::string& name) override;
   bool CreateDirectories(const std::string& path) override;

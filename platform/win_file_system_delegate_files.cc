@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/encoding_utilities.h"
+#include "platform/shared_folder_access.h"
 #include "platform/text_utilities.h"
 #include "platform/win_file_identity.h"
 #include "platform/win_scoped_handle.h"
@@ -149,6 +150,8 @@ bool VXWINFileSystemDelegate::CopyDirectory(const std::string& source, const std
 }
 
 bool VXWINFileSystemDelegate::RemoveItem(const std::string& path) {
+  const std::string held = HeldFolderAbove(path);
+  if (!held.empty()) return DeleteBelowHeldFolders(held, path);
   const std::wstring wide = Utf8ToWide(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
