@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/shared_folder_access.h"
 #include "platform/win_file_system_delegate.h"
 
 namespace {
@@ -23,12 +24,12 @@ class TestSharedDataFileSystem : public VXWINFileSystemDelegate {
   explicit TestSharedDataFileSystem(std::string folder) : m_folder(std::move(folder)) {}
 
   std::string SharedDataDirectory() override {
-    CreateDirectories(m_folder);
+    if (!SharedDataFolderHeld()) CreateDirectories(m_folder);
     return m_folder;
   }
   std::string SharedDataPath(const std::string& name) override {
     const std::string path = m_folder + "/" + name;
-    CreateDirectories(path);
+    if (!SharedDataFolderHeld()) CreateDirectories(path);
     return path;
   }
 

@@ -13,12 +13,17 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/json_text.h"
+#include "platform/shared_folder_access.h"
 
 namespace {
 
 void RunLauncher(const wchar_t* commandLine) {
-  WriteInstallerLog("Launched with mode: " + WideToUtf8(commandLine));
   const LauncherRole role = SelectLauncherRole(commandLine);
+  // The installer-only role runs elevated, and the machine-wide folder is
+  // the user's who first ran VexaTimeline: from its first log line on, it
+  // makes no folder there and follows no link.
+  if (role == LauncherRole::kInstallationOnly) HoldSharedDataFolder();
+  WriteInstallerLog("Launched with mode: " + WideToUtf8(commandLine));
 
   const std::string installJsonPath = g_fileSystem->SharedDataPath("AutoUpdate") + "/install.json";
   bool ok = false;

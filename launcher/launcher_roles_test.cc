@@ -22,6 +22,7 @@
 #include "platform/raw_files_for_tests.h"
 #include "platform/scratch_user_data_for_tests.h"
 #include "platform/text_utilities.h"
+#include "platform/unix_links_for_tests.h"
 #include "platform/win_scoped_handle.h"
 
 namespace {
@@ -87,6 +88,8 @@ class LauncherRolesTest : public ::testing::Test {
     files_.CreateDirectories(records_);
     ASSERT_TRUE(files_.CopyFile(LauncherTool("VexaTimeline-3.3.8.exe"), InstalledProgram()));
     autoUpdate_ = g_fileSystem->SharedDataPath("AutoUpdate");
+    // VexaTimeline has logged there before it hands over.
+    g_fileSystem->SharedDataPath("Logs");
     relaunchEventName_ = "VxLauncherTestRelaunch-" + GenerateUuidString();
     relaunchEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, Utf8ToWide(relaunchEventName_).c_str()));
     SetEnvironment("VX_TEST_SHARED_DATA_DIRECTORY", g_fileSystem->SharedDataDirectory());
@@ -415,6 +418,50 @@ TEST_F(LauncherRolesTest, MarkersThatAreLinksToOtherFilesAreNotWritten) {
                           }),
             2);
   EXPECT_THAT(log, Contains("Installer only: Running installer"));
+}
+
+// The installer-only role runs elevated in a folder that the user who first
+// ran VexaTimeline owns: it makes no folder there, and its log lines and
+// deletions follow no link that user put there.
+TEST_F(LauncherRolesTest, ElevatedRoleMakesNoFolderInTheMachineWideFolder) {
+  const std::string machineWide = files_ / "machine-wide";
+  files_.CreateDirectories(machineWide);
+  SetEnvironment("VX_TEST_SHARED_DATA_DIRECTORY", machineWide);
+  EXPECT_EQ(Run(""), kAbort1);
+  EXPECT_TRUE(g_fileSystem->ListDirectory(machineWide, {}, true).empty());
+  // The user role, with the user's own rights, makes them as before.
+  EXPECT_EQ(Run("-installAndLaunch"), kAbort1);
+  EXPECT_TRUE(g_fileSystem->IsDirectory(machineWide + "/AutoUpdate"));
+  EXPECT_TRUE(g_fileSystem->IsDirectory(machineWide + "/Logs"));
+}
+
+TEST_F(LauncherRolesTest, ElevatedRoleFollowsNoLinkInTheMachineWideFolder) {
+  const std::string machineWide = g_fileSystem->SharedDataDirectory();
+  const std::string outside = files_ / "outside";
+  const struct {
+    const char* name;
+    std::string link;
+    std::string target;
+    std::string machineWide;
+  } cases[] = {
+      {"AutoUpdate", autoUpdate_, outside + "/AutoUpdate", machineWide},
+      {"Logs", machineWide + "/Logs", outside + "/Logs", machineWide},
+      {"the machine-wide folder", files_ / "linked", outside, files_ / "linked"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files_.CreateDirectories(outside + "/Logs");
+    files_.CreateDirectories(outside + "/AutoUpdate");
+    WriteRawFile(outside + "/Logs/installer.log", "keep");
+    WriteRawFile(outside + "/AutoUpdate/install.json", "not json");
+    g_fileSystem->RemoveDirectoryRecursively(c.link);
+    const ScopedUnixLink link(c.link, c.target);
+    if (!link.Made()) GTEST_SKIP() << "no Unix links on this system";
+    SetEnvironment("VX_TEST_SHARED_DATA_DIRECTORY", c.machineWide);
+    EXPECT_EQ(Run(""), kAbort1);
+    EXPECT_EQ(ReadRawFile(outside + "/Logs/installer.log"), "keep");
+    EXPECT_EQ(ReadRawFile(outside + "/AutoUpdate/install.json"), "not json");
+  }
 }
 
 TEST_F(LauncherRolesTest, HostileInstallerPathOrPrefixRunsNothing) {
