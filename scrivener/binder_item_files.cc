@@ -45,6 +45,8 @@ struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t modified = 0;
   std::int64_t created = 0;
+  // False where a change may leave the size and times as they were.
+  bool showsChanges = true;
 
   bool operator==(const FileStamp& other) const {
     return size == other.size && modified == other.modified && created == other.created;
@@ -64,6 +66,7 @@ bool ReadFileStamp(const std::string& path, FileStamp& stamp, std::wstring& wide
   stamp.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   stamp.modified = FileTimeNumber(data.ftLastWriteTime);
   stamp.created = FileTimeNumber(data.ftCreationTime);
+  stamp.showsChanges = ItemFileStampShowsChanges(data.dwFileAttributes);
   return true;
 }
 
@@ -164,6 +167,10 @@ KeptItemFiles& Kept() {
 }
 
 }  // namespace
+
+bool ItemFileStampShowsChanges(unsigned long fileAttributes) {
+  return (fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
 
 bool IsUsableBinderItemUuid(const std::string& uuid) {
   // Windows drops a trailing dot or space from a name, so "X." would open "X".
@@ -334,8 +341,9 @@ class BinderItemFiles::LookUps {
   bool _done = false;
 };
 
-BinderItemFiles::BinderItemFiles(const std::string& packageFolder, bool isScrivener2)
-    : _packageFolder(packageFolder), _isScrivener2(isScrivener2) {}
+BinderItemFiles::BinderItemFiles(const std::string& packageFolder, bool isScrivener2,
+                                 RemoteVolumeCheck isOnRemoteVolume)
+    : _packageFolder(packageFolder), _isScrivener2(isScrivener2), _isOnRemoteVolume(isOnRemoteVolume) {}
 
 BinderItemFiles::~BinderItemFiles() = default;
 BinderItemFiles::BinderItemFiles(BinderItemFiles&&) noexcept = default;
@@ -344,6 +352,8 @@ BinderItemFiles& BinderItemFiles::operator=(BinderItemFiles&&) noexcept = defaul
 void BinderItemFiles::LookUpSynopsesAhead(const std::vector<PLLibrary::PLXmlElement*>& items) {
   // Fewer look-ups than this cost less than starting a thread.
   constexpr std::size_t kFewest = 64;
+  _lookUps.reset();
+  if (OnRemoteVolume()) return;
   std::vector<std::string> paths;
   std::vector<const PLLibrary::PLXmlElement*> pending(items.begin(), items.end());
   while (!pending.empty()) {
@@ -359,7 +369,6 @@ void BinderItemFiles::LookUpSynopsesAhead(const std::vector<PLLibrary::PLXmlElem
   }
   std::sort(paths.begin(), paths.end());
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-  _lookUps.reset();
   if (paths.size() >= kFewest) _lookUps = std::make_unique<LookUps>(std::move(paths));
 }
 
@@ -370,12 +379,13 @@ const BinderItemFiles::FileState& BinderItemFiles::Read(const std::string& path,
   std::int64_t readBegan = 0;
   FileStamp stamp;
   bool stamped = false;
-  if (!_lookUps || !_lookUps->Take(path, stamp, stamped, readBegan)) {
+  // On a share no stamp shows a change for certain: every file is read.
+  if (!OnRemoteVolume() && (!_lookUps || !_lookUps->Take(path, stamp, stamped, readBegan))) {
     readBegan = FileTimeNow();
     stamped = ReadFileStamp(path, stamp, _widePath);
   }
-  if (stamped && mayUseKept &&
-      Kept().Find(_packageFolder, path, static_cast<int>(form), stamp, state.text)) {
+  const bool keepable = stamped && stamp.showsChanges;
+  if (keepable && mayUseKept && Kept().Find(_packageFolder, path, static_cast<int>(form), stamp, state.text)) {
     state.exists = state.readable = state.kept = true;
     return _files.emplace(path, std::move(state)).first->second;
   }
@@ -386,10 +396,15 @@ const BinderItemFiles::FileState& BinderItemFiles::Read(const std::string& path,
   // Most files open; only a failed open asks whether the file is there.
   state.exists = ok || g_fileSystem->Exists(path);
   if (!ok) state.text.clear();
-  if (ok && stamped) {
+  if (ok && keepable) {
     Kept().Keep(_packageFolder, path, static_cast<int>(form), stamp, readBegan, state.text);
   }
   return _files.emplace(path, std::move(state)).first->second;
+}
+
+bool BinderItemFiles::OnRemoteVolume() {
+  if (!_onRemoteVolume) _onRemoteVolume = _isOnRemoteVolume(_packageFolder);
+  return *_onRemoteVolume;
 }
 
 const std::string& BinderItemFiles::Synopsis(const std::string& uuid, const std::string& id) {

@@ -24,9 +24,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/remote_volume.h"
 #include "platform/xml_element.h"
 
 // The item files of one project as one read or one write of it sees them.
@@ -42,11 +44,18 @@
 // opened again (a sync reads the project, then writes it back). A text is
 // kept only when its file was last written at least 2 seconds before the
 // read, so a later change shows in the file's times even where they are
-// coarse. A synopsis is changed or removed only after a read of its file
-// by this object.
+// coarse. Files on a network share, and files that are reparse points, are
+// always read: a share's client shows a size and times it keeps for seconds,
+// and a symbolic link shows its own. A synopsis is changed or removed only
+// after a read of its file by this object.
 class BinderItemFiles {
  public:
-  BinderItemFiles(const std::string& packageFolder, bool isScrivener2);
+  // Whether a folder lies on a network share (IsOnRemoteVolume); asked once,
+  // of the package folder, by the first read or look-up.
+  using RemoteVolumeCheck = bool (*)(const std::string& folder);
+
+  BinderItemFiles(const std::string& packageFolder, bool isScrivener2,
+                  RemoteVolumeCheck isOnRemoteVolume = IsOnRemoteVolume);
   ~BinderItemFiles();
   BinderItemFiles(BinderItemFiles&&) noexcept;
   BinderItemFiles& operator=(BinderItemFiles&&) noexcept;
@@ -58,7 +67,8 @@ class BinderItemFiles {
   // and everything under them that this object has not read, on worker
   // threads while the caller goes on; the next read waits for them. Each
   // look-up is a file system call of its own (a dozen system calls under
-  // Wine), and a project has thousands of them. The items are not used after
+  // Wine), and a project has thousands of them. On a network share, where
+  // they are not used, nothing is looked up. The items are not used after
   // this returns.
   void LookUpSynopsesAhead(const std::vector<PLLibrary::PLXmlElement*>& items);
 
@@ -95,9 +105,13 @@ class BinderItemFiles {
   // known yet, from an earlier read's text when mayUseKept and the file
   // shows the size and times it had then.
   const FileState& Read(const std::string& path, Form form, bool mayUseKept);
+  bool OnRemoteVolume();
 
   std::string _packageFolder;
   bool _isScrivener2;
+  RemoteVolumeCheck _isOnRemoteVolume;
+  // Empty until the first read asks.
+  std::optional<bool> _onRemoteVolume;
   // By path: synopses as text, main texts as their compact plain text.
   std::map<std::string, FileState> _files;
   // Started by LookUpSynopsesAhead; each result serves one read.
@@ -107,6 +121,11 @@ class BinderItemFiles {
   std::string _path;
   std::wstring _widePath;
 };
+
+// Whether an item file's size and times, looked up with these attributes,
+// change with its text: not for a reparse point, whose size and times may be
+// its own (a symbolic link's) and stay as they were while its target changes.
+bool ItemFileStampShowsChanges(unsigned long fileAttributes);
 
 // True when the UUID may name the item's data folder.
 bool IsUsableBinderItemUuid(const std::string& uuid);

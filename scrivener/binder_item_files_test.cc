@@ -225,4 +225,56 @@ TEST_F(ItemTextTest, SynopsesLookedUpAheadEachShowTheirOwnFile) {
   EXPECT_EQ(readAll(), expected);
 }
 
+// A change made from another machine to a file on a share may leave the
+// size and times this machine's share client shows as they were: a write
+// that took the synopsis from an earlier read would overwrite that change.
+// Each case changes a synopsis an hour old and puts its size and times back.
+TEST(KeptItemTextTest, OnlyALocalFileWhoseStampIsUnchangedIsNotReadAgain) {
+  const struct {
+    const char* what;
+    BinderItemFiles::RemoteVolumeCheck isOnRemoteVolume;
+    const char* readAgain;
+  } cases[] = {
+      {"on a local drive", [](const std::string&) { return false; }, "Synopsis of A"},
+      {"on a share", [](const std::string&) { return true; }, "Synopsis of Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    const ScrivenerPackageBuilder package(folder.Path(), "Novel");
+    package.WriteSynopsis(kUuid, "Synopsis of A");
+    const std::string synopsis = SynopsisFilePath(package.PackagePath(), kUuid, "", false);
+    FileTimes times = GetFileTimes(synopsis);
+    ULARGE_INTEGER modified{{times.modified.dwLowDateTime, times.modified.dwHighDateTime}};
+    modified.QuadPart -= 3600ULL * 10000000ULL;
+    times.modified = {modified.LowPart, modified.HighPart};
+    SetFileTimes(synopsis, times);
+    EXPECT_EQ(BinderItemFiles(package.PackagePath(), false, c.isOnRemoteVolume).Synopsis(kUuid, ""),
+              "Synopsis of A");
+
+    WriteRawFile(synopsis, "Synopsis of Z");
+    SetFileTimes(synopsis, times);
+    EXPECT_EQ(BinderItemFiles(package.PackagePath(), false, c.isOnRemoteVolume).Synopsis(kUuid, ""),
+              c.readAgain);
+  }
+}
+
+// Wine makes no reparse points, so the rule is shown on the attributes that
+// a reparse point's look-up gives.
+TEST(KeptItemTextTest, AReparsePointsSizeAndTimesDoNotShowAChange) {
+  const struct {
+    DWORD attributes;
+    bool showsChanges;
+  } cases[] = {
+      {FILE_ATTRIBUTE_NORMAL, true},
+      {FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, true},
+      {FILE_ATTRIBUTE_REPARSE_POINT, false},
+      {FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    EXPECT_EQ(ItemFileStampShowsChanges(c.attributes), c.showsChanges);
+  }
+}
+
 }  // namespace
