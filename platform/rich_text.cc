@@ -187,10 +187,15 @@ class Converter {
     return true;
   }
 
-  // Steps 4 and 5.
+  // Steps 4 and 5. The compact output is the first line that holds text:
+  // a line of spaces before it is blank, so it is dropped with its break.
   void AppendOrFinish(std::int64_t u) {
-    if (compact_ && IsLineBreak(u) && last_not_space_) {
-      finished_ = true;
+    if (compact_ && IsLineBreak(u)) {
+      if (line_holds_text_) {
+        finished_ = true;
+      } else {
+        output_.clear();
+      }
       return;
     }
     Append(u);
@@ -198,7 +203,11 @@ class Converter {
 
   void Append(std::int64_t u) {
     output_ += static_cast<wchar_t>(static_cast<std::uint16_t>(u));
-    last_not_space_ = u != ' ';
+    if (IsLineBreak(u)) {
+      line_holds_text_ = false;
+    } else if (u != ' ') {
+      line_holds_text_ = true;
+    }
   }
 
   void Emit(std::int64_t u) {
@@ -214,8 +223,11 @@ class Converter {
     }
     if (n >= 65536) {
       const std::int64_t high = n >> 16;
-      if (Survives(high) && !(compact_ && IsLineBreak(high) && last_not_space_)) {
-        Append(high);
+      if (Survives(high)) {
+        AppendOrFinish(high);
+      }
+      if (finished_) {
+        return;
       }
     }
     const std::int64_t low = ((n % 65536) + 65536) % 65536;
@@ -234,7 +246,8 @@ class Converter {
   bool reading_word_ = false;
   std::string word_;
   bool started_ = false;
-  bool last_not_space_ = false;
+  // The line being written holds a unit other than a space.
+  bool line_holds_text_ = false;
   std::int64_t skip_count_ = 0;
   std::int64_t unicode_skip_ = 0;
   bool swallow_space_ = false;

@@ -44,8 +44,14 @@ const RtfCase kCases[] = {
     {"ControlWordWithMinus", R"(\pard\fi-360 Item)", "Item", "Item"},
     {"TrailingControlWordIgnored", R"(\pard x\par)", "x", "x"},
     {"StarredGroup", R"(\pard {\*\expandedcolortbl;;}x)", "*;;x", "*;;x"},
-    {"CompactLeadingLineBreak", R"(\pard\par Title\par Body)", "\nTitle\nBody", "\nTitle"},
-    {"CompactTwoLeadingLineBreaks", R"(\pard\par\par Title)", "\n\nTitle", "\n"},
+    // Compact gives the first line holding text: leading blank lines give
+    // nothing, and that line ends at its break whatever it ends in.
+    {"CompactLeadingLineBreak", R"(\pard\par Title\par Body)", "\nTitle\nBody", "Title"},
+    {"CompactTwoLeadingLineBreaks", R"(\pard\par\par Title\par Body)", "\n\nTitle\nBody", "Title"},
+    {"CompactLeadingSpacesOnlyLine", R"(\pard   \par Title\par Body)", "  \nTitle\nBody", "Title"},
+    {"CompactFirstLineEndingInSpaces", R"(\pard One.  Two.  \par Three.)", "One.  Two.  \nThree.",
+     "One.  Two.  "},
+    {"CompactLineBreakAsHighUnitEndsTheLine", R"(\pard Title\uc0\u655425 rest)", "Title\nArest", "Title"},
     {"Line", R"(\pard a\line b)", "a\nb", "a"},
     {"BracesAndRawBreaksIgnored", "\\pard {a}\r\n{b}", "ab", "ab"},
     {"EscapedBracesAndBackslash", R"(\pard \{x\}\\)", "{x}\\", "{x}\\"},

@@ -429,8 +429,12 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
     WriteItemKeywords(context, element, item[names::kKeywordsKey], shown.keywords);
   }
 
-  PLXmlElement* metaData = element.FindOrCreateChild(names::kMetaData);
-  PLXmlElement* custom = metaData->FindOrCreateChild(names::kCustomMetaData);
+  PLXmlElement* metaData = element.FirstChildNamed(names::kMetaData);
+  const bool hadMetaData = metaData != nullptr;
+  if (!hadMetaData) metaData = element.AddChild(PLXmlElement::Create(names::kMetaData));
+  PLXmlElement* custom = metaData->FirstChildNamed(names::kCustomMetaData);
+  const bool hadCustom = custom != nullptr;
+  if (!hadCustom) custom = metaData->AddChild(PLXmlElement::Create(names::kCustomMetaData));
   for (auto member = properties.begin(); member != properties.end(); ++member) {
     const std::string key = member.name();
     if (key == names::kTitleKey || key == names::kSynopsisKey) continue;
@@ -445,6 +449,9 @@ void UpdateBinderItem(BinderSyncContext& context, PLXmlElement& element, const J
       WriteCustomValue(context, *custom, key, value);
     }
   }
+  // A sync adds a container only to hold a value; one the file had stays.
+  if (!hadCustom && custom->Children().empty()) metaData->RemoveChild(custom);
+  if (!hadMetaData && metaData->Children().empty()) element.RemoveChild(metaData);
 }
 
 void RestoreIgnoredChildren(PLXmlElement& element, const std::set<std::string>& ignoredIds,

@@ -122,8 +122,9 @@ std::unique_ptr<PLLibrary::PLXmlElement> CreateBinderItem(const std::string& loc
 
 // Writes the document item (null for none) into the element: title, "Type",
 // "Modified", keywords, status, label and custom values, each only where it
-// differs from what the reader shows; the synopsis and a new item's data
-// folder as file changes.
+// differs from what the reader shows ("MetaData" and "CustomMetaData" are
+// added only to hold a value); the synopsis and a new item's data folder as
+// file changes.
 void UpdateBinderItem(BinderSyncContext& context, PLLibrary::PLXmlElement& element, const Json::Value& item,
                       bool created, bool inNarrative);
 

@@ -245,6 +245,52 @@ TEST(BinderWriterTest, ExistingItemsChangeOnlyWhereTheUserChangedThem) {
   EXPECT_NE(before, ReadRawFile(novel.BinderFilePath()));
 }
 
+// A write adds "MetaData" and "CustomMetaData" only to hold a value; the
+// containers an item has stay, empty or not.
+TEST(BinderWriterTest, MetaDataContainersAreAddedOnlyForAValue) {
+  ScratchFolder folder;
+  ScrivenerPackageBuilder package(folder.Path(), "Containers");
+  const std::string text = "Type=\"Text\"";
+  const std::string included = "<MetaData><IncludeInCompile>Yes</IncludeInCompile></MetaData>";
+  package.WriteBinder(ScrivenerBinderText(
+      "2.0",
+      Item("D", "Type=\"DraftFolder\"",
+           Children(Item("A", text, "<Title>A</Title>" + included) +
+                    Item("B", text, "<Title>B</Title><MetaData><CustomMetaData/></MetaData>") +
+                    Item("C", text, "<Title>C</Title>") + Item("E", text, "<Title>E</Title>" + included) +
+                    Item("F", text, "<Title>F</Title>"))) +
+          Item("T", "Type=\"TrashFolder\""),
+      ScrivenerLabelAndStatusSettings() +
+          " <CustomMetaDataSettings><MetaDataField Type=\"Text\" ID=\"pov\" Wraps=\"No\"><Title>POV</Title>"
+          "</MetaDataField></CustomMetaDataSettings>\n"));
+  const auto customMetaData = [](const PLXmlElement* item) {
+    return FirstChild(FirstChild(item, "MetaData"), "CustomMetaData");
+  };
+
+  Write(package, Read(package));
+  {
+    const SavedBinder saved(package);
+    EXPECT_NE(FirstChild(saved.Find("A"), "MetaData"), nullptr);
+    EXPECT_EQ(customMetaData(saved.Find("A")), nullptr);
+    EXPECT_NE(customMetaData(saved.Find("B")), nullptr);
+    EXPECT_EQ(FirstChild(saved.Find("C"), "MetaData"), nullptr);
+  }
+
+  Json::Value representation = Read(package);
+  representation["documents"]["E"]["properties"]["pov"] = "Anna";
+  representation["documents"]["F"]["properties"]["status"] = "Done";
+  Write(package, representation);
+  const SavedBinder saved(package);
+  const PLXmlElement* custom = customMetaData(saved.Find("E"));
+  ASSERT_NE(custom, nullptr);
+  ASSERT_EQ(custom->ChildrenNamed("MetaDataItem").size(), 1u);
+  EXPECT_EQ(ChildText(FirstChild(custom, "MetaDataItem"), "FieldID"), "pov");
+  EXPECT_EQ(ChildText(FirstChild(custom, "MetaDataItem"), "Value"), "Anna");
+  EXPECT_EQ(ChildText(FirstChild(saved.Find("F"), "MetaData"), "StatusID"), "2");
+  EXPECT_EQ(customMetaData(saved.Find("F")), nullptr);
+  EXPECT_EQ(customMetaData(saved.Find("A")), nullptr);
+}
+
 // A write leaves an item alone where it matches what the reader shows of it;
 // where the two disagree an unchanged item is rewritten, its keyword IDs
 // reordered, its derived title written into the file.

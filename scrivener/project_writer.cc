@@ -3,7 +3,6 @@
 #include <exception>
 #include <memory>
 #include <set>
-#include <system_error>
 #include <thread>
 
 #include "platform/date_time.h"
@@ -182,14 +181,15 @@ std::string ChangeAndSave(const TreeForm& form, const std::string& projectPath, 
 
 // Loads the saved binder file again and checks that it is a project, on a
 // thread of its own while the caller goes on (on the caller's thread when no
-// thread can be started). The document as written is only read meanwhile.
+// thread can be started or its state allocated). The document as written is
+// only read meanwhile.
 class BinderReadBack {
  public:
   explicit BinderReadBack(const ScrivenerProject& project)
       : _binderFile(project.binderFile), _written(*project.document) {
     try {
       _thread = std::thread(&BinderReadBack::Run, this);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
       Run();
     }
   }
@@ -247,22 +247,27 @@ Json::Value ReadAfterSave(const TreeForm& form, const ScrivenerProject& saved, B
   return form.read(saved.packageFolder, isScrivener2);
 }
 
-std::string WriteRepresentation(const TreeForm& form, const std::string& projectPath,
-                                const std::string& representation, const std::string& ignoredIds,
-                                const std::string& narrativeFolderId, const std::string& changedContentIds) {
-  ScrivenerProject project;
-  BinderSyncContext context;
-  std::string backup;
+// The reply for the exception being handled.
+std::string InternalErrorReply() {
   try {
-    const std::string failure = ChangeAndSave(form, projectPath, project, representation, ignoredIds, narrativeFolderId,
-                                              changedContentIds, context, backup);
-    if (!failure.empty()) return FailureReply(failure);
+    throw;
   } catch (const std::exception& e) {
     return FailureReply(std::string("Internal error: ") + e.what());
   } catch (...) {
     return FailureReply("Internal error: unknown failure");
   }
+}
 
+void PutBackBinderFile(const ScrivenerProject& project, const std::string& backup) {
+  if (!ReplaceFileWithCopy(backup, project.binderFile)) {
+    LogLine("Could not put back " + project.binderFile + " from " + backup);
+  }
+}
+
+// Everything after the save. itemFilesChanging is set before the first item
+// file changes.
+std::string ReplyAfterSave(const TreeForm& form, ScrivenerProject& project, BinderSyncContext& context,
+                           const std::string& backup, bool& itemFilesChanging) {
   // The representation's documents are no longer needed; their memory serves
   // the read-back.
   context.documents = Json::Value();
@@ -282,15 +287,38 @@ std::string WriteRepresentation(const TreeForm& form, const std::string& project
     problem = readBack.Finish(&other, saved.isScrivener2);
   }
   if (!problem.empty()) {
-    if (!ReplaceFileWithCopy(backup, project.binderFile)) {
-      LogLine("Could not put back " + project.binderFile + " from " + backup);
-    }
+    PutBackBinderFile(project, backup);
     return FailureReply("The saved Scrivener project does not read back (" + problem + ")");
   }
   if (!reply.empty() && !other) return reply;
   saved.document = other ? std::move(other) : std::move(project.document);
+  itemFilesChanging = true;
   ApplyItemFileChanges(context);
   return SuccessReply(context, ReadAfterSave(form, saved, context.itemFiles));
+}
+
+std::string WriteRepresentation(const TreeForm& form, const std::string& projectPath,
+                                const std::string& representation, const std::string& ignoredIds,
+                                const std::string& narrativeFolderId, const std::string& changedContentIds) {
+  ScrivenerProject project;
+  BinderSyncContext context;
+  std::string backup;
+  try {
+    const std::string failure = ChangeAndSave(form, projectPath, project, representation, ignoredIds, narrativeFolderId,
+                                              changedContentIds, context, backup);
+    if (!failure.empty()) return FailureReply(failure);
+  } catch (...) {
+    return InternalErrorReply();
+  }
+  bool itemFilesChanging = false;
+  try {
+    return ReplyAfterSave(form, project, context, backup, itemFilesChanging);
+  } catch (...) {
+    // Until the item files change, the project goes back to what it was;
+    // after that the binder file matches them and stays.
+    if (!itemFilesChanging) PutBackBinderFile(project, backup);
+    return InternalErrorReply();
+  }
 }
 
 }  // namespace

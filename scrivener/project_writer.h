@@ -18,8 +18,9 @@
 //   {"success": true, "localToExternalIds": [{"localId", "externalId"}, ...]
 //    in ascending localId order, "externalRep": the project read again
 //    (null when that read fails)}.
-// Nothing is thrown: an unexpected failure before the save is the reply
-// "Internal error: " + its text.
+// Nothing is thrown: an unexpected failure is the reply "Internal error: " +
+// its text. After the save, such a failure puts the binder file back from the
+// copy unless item files had begun to change.
 #ifndef VX_SCRIVENER_PROJECT_WRITER_H_
 #define VX_SCRIVENER_PROJECT_WRITER_H_
 

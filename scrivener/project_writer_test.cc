@@ -5,8 +5,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <new>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/encoding_utilities.h"
@@ -14,7 +18,44 @@
 #include "scrivener/legacy_representation.h"
 #include "scrivener/project_representation.h"
 #include "scrivener/scrivener_fixture_for_tests.h"
+#include "storage/failing_file_system_for_tests.h"
 #include "storage/scratch_folder_for_tests.h"
+
+// Once armed, the allocation on the arming thread after a chosen number of
+// others fails, once: a test can fail each allocation of a stretch of code
+// in turn.
+namespace {
+
+thread_local long long t_allocationsBeforeFailure = -1;
+thread_local bool t_allocationFailed = false;
+
+void FailAllocationAfter(long long allocations) {
+  t_allocationFailed = false;
+  t_allocationsBeforeFailure = allocations;
+}
+
+// Disarms; whether the failure came.
+bool StopFailingAllocations() {
+  t_allocationsBeforeFailure = -1;
+  return t_allocationFailed;
+}
+
+}  // namespace
+
+// Kept out of line so the compiler pairs callers' new with delete, not with
+// the malloc inside.
+__attribute__((noinline)) void* operator new(std::size_t size) {
+  if (t_allocationsBeforeFailure >= 0 && t_allocationsBeforeFailure-- == 0) {
+    t_allocationFailed = true;
+    throw std::bad_alloc();
+  }
+  if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+
+__attribute__((noinline)) void operator delete(void* block) noexcept { std::free(block); }
+
+__attribute__((noinline)) void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -278,6 +319,97 @@ TEST(ProjectWriterTest, BinderFileThatDoesNotReadBackIsPutBack) {
     EXPECT_EQ(ReadRawFile(package.BinderFilePath()), original);
     EXPECT_EQ(ChangedEntries(before, TakePackageSnapshot(package.PackagePath())),
               std::vector<std::string>{kBackup});
+  }
+}
+
+// Arms the allocation failure once the binder file is saved, and notes
+// whether that file is then read on the writing thread.
+class FailAllocationAfterSave : public FailingFileSystem {
+ public:
+  explicit FailAllocationAfterSave(long long allocations)
+      : m_allocations(allocations), m_writer(std::this_thread::get_id()) {}
+
+  bool WriteTextFile(const std::string& path, const std::string& text) override {
+    const bool written = FailingFileSystem::WriteTextFile(path, text);
+    if (written && IsBinderFile(path) && !m_saved) {
+      m_saved = true;
+      FailAllocationAfter(m_allocations);
+    }
+    return written;
+  }
+  bool ReadTextFileInto(const std::string& path, std::string* text) override {
+    if (m_saved && IsBinderFile(path) && std::this_thread::get_id() == m_writer) {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_readBackByWriter = true;
+    }
+    return FailingFileSystem::ReadTextFileInto(path, text);
+  }
+
+  bool ReadBackByWriter() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_readBackByWriter;
+  }
+
+ private:
+  static bool IsBinderFile(const std::string& path) {
+    return path.size() > 7 && path.compare(path.size() - 7, 7, ".scrivx") == 0;
+  }
+
+  const long long m_allocations;
+  const std::thread::id m_writer;
+  bool m_saved = false;
+  std::mutex m_mutex;
+  bool m_readBackByWriter = false;
+};
+
+// Whichever allocation fails after the save, the write answers: with the
+// failure and the binder file put back while no item file has changed, and
+// with success when only the read-back's thread could not be made (the
+// read-back then runs on the writing thread).
+TEST(ProjectWriterTest, AFailedAllocationAfterTheSaveIsAReply) {
+  const std::string tree = R"("documentSac":{"treeRoot":{"children":["D"]},"D":{"children":["A"]}}})";
+  // The first changes no item file, the second a synopsis.
+  for (const char* synopsis : {"Synopsis of A", "Rewritten"}) {
+    SCOPED_TRACE(synopsis);
+    ScratchFolder folder;
+    const ScrivenerPackageBuilder package = WriteSmallProject(folder.Path());
+    const std::string original = ReadRawFile(package.BinderFilePath());
+    const std::string representation =
+        R"({"documents":{"A":{"properties":{"title":"A renamed","synopsis":")" + std::string(synopsis) + "\"}}}," + tree;
+    bool readBackByWriter = false;
+    for (long long allocations = 0;; ++allocations) {
+      package.WriteBinder(original);
+      package.WriteSynopsis("A", "Synopsis of A");
+      FailAllocationAfterSave fileSystem(allocations);
+      std::string text;
+      bool threw = false;
+      try {
+        text = WriteProjectRepresentation(package.PackagePath(), representation, "", "D", "");
+      } catch (...) {
+        threw = true;
+      }
+      const bool failed = StopFailingAllocations();
+      ASSERT_FALSE(threw) << allocations;
+      const Json::Value reply = Reply(text);
+      const std::string binder = ReadRawFile(package.BinderFilePath());
+      const bool synopsisWritten =
+          ReadRawFile(package.PackagePath() + "/Files/Data/A/synopsis.txt") != "Synopsis of A";
+      if (!failed) {
+        EXPECT_TRUE(reply["success"].asBool()) << reply["error"].asString();
+        EXPECT_NE(binder.find("A renamed"), std::string::npos);
+        break;
+      }
+      if (reply["success"].asBool()) {
+        EXPECT_NE(binder.find("A renamed"), std::string::npos) << allocations;
+        readBackByWriter = readBackByWriter || fileSystem.ReadBackByWriter();
+      } else {
+        EXPECT_EQ(reply["error"].asString(), "Internal error: std::bad_alloc") << allocations;
+        if (!synopsisWritten) {
+          EXPECT_EQ(binder, original) << allocations;
+        }
+      }
+    }
+    EXPECT_TRUE(readBackByWriter);
   }
 }
 
