@@ -365,6 +365,26 @@ TEST(XmlParseTest, InvalidBytesAndControlCharactersBecomeReplacementCharacters) 
   EXPECT_EQ(document->Root()->Value(), "x\xEF\xBF\xBDy\xEF\xBF\xBDz");
 }
 
+// The parser decodes entities in place, behind the text it reads; an "&"
+// that starts no entity must still be written where it stood.
+TEST(XmlParseTest, AnAmpersandThatStartsNoEntityStaysAfterDecodedOnes) {
+  const struct {
+    const char* written;
+    const char* value;
+  } cases[] = {
+      {"&quot;\xE2\x82\xAC\xE2\x82\xAC&x", "\"\xE2\x82\xAC\xE2\x82\xAC&x"},
+      {"&lt;ab&c", "<ab&c"},
+      {"&#x4E2D;&amp;&nope;&gt;", "\xE4\xB8\xAD&&nope;>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    auto document = ParseOk(std::string("<?xml version=\"1.0\"?><a b=\"") + c.written + "\">" + c.written + "</a>");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->Root()->AttributeNamed("b")->Value(), c.value);
+    EXPECT_EQ(document->Root()->Value(), c.value);
+  }
+}
+
 TEST(XmlNodeTest, NumericValues) {
   const struct {
     std::string text;
