@@ -151,6 +151,35 @@ bool ConvertWideToUtf8(const std::wstring& text, std::string* out) {
   return valid;
 }
 
+// The index of the first byte from i on that SanitizeUtf8 does not keep as it
+// is (a zero byte or one it replaces), or size.
+std::size_t SanitizedUtf8Length(const unsigned char* bytes, std::size_t size, std::size_t i) {
+  while (i < size) {
+    // Most of a text is printable ASCII: eight bytes at a time while every
+    // one of them lies in 0x20..0x7E.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t word = 0;
+    while (size - i >= sizeof word) {
+      std::memcpy(&word, bytes + i, sizeof word);
+      const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighBits;
+      const std::uint64_t above = ((word + kOnes) | word) & kHighBits;
+      if ((below | above) != 0) break;
+      i += sizeof word;
+    }
+    if (i == size) break;
+    const unsigned char c = bytes[i];
+    if (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0x7E)) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = c >= 0x80 ? MultiByteSequenceLength(bytes, size, i) : 0;
+    if (length == 0) break;
+    i += length;
+  }
+  return i;
+}
+
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') {
     return c - '0';
@@ -241,38 +270,13 @@ std::string SanitizeUtf8(std::string text) {
   // a run at a time.
   std::string result;
   std::size_t run = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    // Most of a text is printable ASCII: eight bytes at a time while every
-    // one of them lies in 0x20..0x7E.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::uint64_t word = 0;
-    while (size - i >= sizeof word) {
-      std::memcpy(&word, bytes + i, sizeof word);
-      const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighBits;
-      const std::uint64_t above = ((word + kOnes) | word) & kHighBits;
-      if ((below | above) != 0) break;
-      i += sizeof word;
-    }
-    if (i == size) break;
-    const unsigned char c = bytes[i];
-    if (c == 0) {
-      break;
-    }
-    if (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0x7E)) {
-      ++i;
-      continue;
-    }
-    const std::size_t length = c >= 0x80 ? MultiByteSequenceLength(bytes, size, i) : 0;
-    if (length != 0) {
-      i += length;
-      continue;
-    }
+  std::size_t i = SanitizedUtf8Length(bytes, size, 0);
+  while (i < size && bytes[i] != 0) {
     if (run == 0) result.reserve(size + 2);
     result.append(text, run, i - run);
     result += kReplacementUtf8;
     run = ++i;
+    i = SanitizedUtf8Length(bytes, size, i);
   }
   if (run == 0) {
     text.resize(i);
@@ -280,6 +284,10 @@ std::string SanitizeUtf8(std::string text) {
   }
   result.append(text, run, i - run);
   return result;
+}
+
+bool IsSanitizedUtf8(std::string_view text) {
+  return SanitizedUtf8Length(reinterpret_cast<const unsigned char*>(text.data()), text.size(), 0) == text.size();
 }
 
 std::string XmlEscape(const std::string& text) {

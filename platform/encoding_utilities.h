@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // UTF-8 to UTF-16. Code points above U+FFFF become surrogate pairs; a
@@ -36,6 +37,10 @@ bool IsValidUtf8(const std::string& text);
 // becomes U+FFFD. The result always passes IsValidUtf8. A text with nothing
 // to replace comes back as it was, not copied.
 std::string SanitizeUtf8(std::string text);
+
+// True when SanitizeUtf8 would give the text back as it is: it holds no zero
+// byte and nothing to replace.
+bool IsSanitizedUtf8(std::string_view text);
 
 // "&", "<", ">" and the double quote replaced by entities (apostrophe kept).
 std::string XmlEscape(const std::string& text);

@@ -150,6 +150,7 @@ TEST(EncodingUtilitiesTest, SanitizeUtf8) {
     const std::string result = SanitizeUtf8(c.text);
     EXPECT_EQ(result, c.expected) << testing::PrintToString(c.text);
     EXPECT_TRUE(IsValidUtf8(result));
+    EXPECT_EQ(IsSanitizedUtf8(c.text), c.text == c.expected) << testing::PrintToString(c.text);
   }
   // Within a longer text, at every place of an eight-byte group: a byte kept
   // as it is, replaced, or ending the text.
@@ -165,10 +166,12 @@ TEST(EncodingUtilitiesTest, SanitizeUtf8) {
         expected.replace(at, 1, "\xEF\xBF\xBD");
       }
       EXPECT_EQ(SanitizeUtf8(text), expected) << at << " " << b;
+      EXPECT_EQ(IsSanitizedUtf8(text), text == expected) << at << " " << b;
     }
     std::string cut = around;
     cut[at] = '\0';
     EXPECT_EQ(SanitizeUtf8(cut), around.substr(0, at)) << at;
+    EXPECT_FALSE(IsSanitizedUtf8(cut)) << at;
   }
   // Every byte value on its own comes out valid.
   for (int b = 1; b < 256; ++b) {

@@ -38,28 +38,39 @@ std::string_view ElementValue(const tinyxml2::XMLElement& source, std::int32_t d
   return value;
 }
 
+// A value as the model holds it. The text was sanitised before parsing, but a
+// character reference can still give a surrogate, a code point past U+10FFFF
+// or a control character.
+std::string CopyValue(std::string_view value) { return SanitizeUtf8(std::string(value)); }
+
+// Whether CopyValue(source) equals value, without copying a source that
+// needs no sanitising.
+bool ValueCopiesAs(std::string_view source, const std::string& value) {
+  return IsSanitizedUtf8(source) ? value == source : value == CopyValue(source);
+}
+
 std::unique_ptr<PLXmlElement> CopyElement(const tinyxml2::XMLElement& source, std::int32_t depth) {
-  auto element = std::make_unique<PLXmlElement>(source.Name(), std::string(ElementValue(source, depth)));
+  auto element = std::make_unique<PLXmlElement>(source.Name(), CopyValue(ElementValue(source, depth)));
   for (const tinyxml2::XMLElement* child = source.FirstChildElement(); child;
        child = child->NextSiblingElement()) {
     element->AddChild(CopyElement(*child, depth + 1));
   }
   for (const tinyxml2::XMLAttribute* attribute = source.FirstAttribute(); attribute;
        attribute = attribute->Next()) {
-    element->AddAttributeWithValue(attribute->Name(), attribute->Value());
+    element->AddAttributeWithValue(attribute->Name(), CopyValue(attribute->Value()));
   }
   return element;
 }
 
 // Whether CopyElement(source, depth) would give an element equal to element.
 bool CopiesAs(const tinyxml2::XMLElement& source, const PLXmlElement& element, std::int32_t depth) {
-  if (element.Name() != source.Name() || element.Value() != ElementValue(source, depth)) return false;
+  if (element.Name() != source.Name() || !ValueCopiesAs(ElementValue(source, depth), element.Value())) return false;
   const PLXmlElement::AttributeList& attributes = element.Attributes();
   std::size_t a = 0;
   for (const tinyxml2::XMLAttribute* attribute = source.FirstAttribute(); attribute;
        attribute = attribute->Next(), ++a) {
     if (a == attributes.size() || attributes[a]->Name() != attribute->Name() ||
-        attributes[a]->Value() != attribute->Value()) {
+        !ValueCopiesAs(attribute->Value(), attributes[a]->Value())) {
       return false;
     }
   }

@@ -40,6 +40,9 @@ class PLXmlDocument {
   // The text must begin with "<?xml" at its first byte (no byte-order mark,
   // no white space). Invalid UTF-8 and control characters other than tab,
   // line feed and carriage return become U+FFFD; a zero byte ends the text.
+  // The bytes that a character reference in a value gives are treated alike
+  // (a lone surrogate's three bytes become three U+FFFD), so a loaded value
+  // saves and loads again as it is.
   // The first top-level element becomes the root; everything else at the top
   // level is dropped. An element's value is the text of its first child node
   // when that is text or CDATA; other text, comments and processing

@@ -365,6 +365,55 @@ TEST(XmlParseTest, InvalidBytesAndControlCharactersBecomeReplacementCharacters) 
   EXPECT_EQ(document->Root()->Value(), "x\xEF\xBF\xBDy\xEF\xBF\xBDz");
 }
 
+// The parser decodes entities in place, behind the text it reads; an "&"
+// that starts no entity must still be written where it stood.
+TEST(XmlParseTest, AnAmpersandThatStartsNoEntityStaysAfterDecodedOnes) {
+  const struct {
+    const char* written;
+    const char* value;
+  } cases[] = {
+      {"&quot;\xE2\x82\xAC\xE2\x82\xAC&x", "\"\xE2\x82\xAC\xE2\x82\xAC&x"},
+      {"&lt;ab&c", "<ab&c"},
+      {"&#x4E2D;&amp;&nope;&gt;", "\xE4\xB8\xAD&&nope;>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    auto document = ParseOk(std::string("<?xml version=\"1.0\"?><a b=\"") + c.written + "\">" + c.written + "</a>");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->Root()->AttributeNamed("b")->Value(), c.value);
+    EXPECT_EQ(document->Root()->Value(), c.value);
+  }
+}
+
+TEST_F(XmlFileTest, CharacterReferencesThatGiveNoValidTextBecomeReplacementCharacters) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  // A lone surrogate is three bytes, a code point past U+10FFFF four; each
+  // byte is replaced on its own, like an invalid byte in the file.
+  WriteBytes("a.xml", kDeclaration + "<a b=\"x&#xD800;y\">p&#xD800;q<c d=\"&#1;\">&#x110000;&#x7F;</c></a>\n");
+  XmlError error;
+  const std::unique_ptr<PLXmlDocument> loaded = PLXmlDocument::LoadFile(PathOf("a.xml"), error);
+  ASSERT_TRUE(loaded) << error.message;
+  const PLXmlElement* root = loaded->Root();
+  EXPECT_EQ(root->AttributeNamed("b")->Value(), "x" + replacement + replacement + replacement + "y");
+  EXPECT_EQ(root->Value(), "p" + replacement + replacement + replacement + "q");
+  const PLXmlElement* child = root->FirstChildNamed("c");
+  ASSERT_TRUE(child);
+  EXPECT_EQ(child->AttributeNamed("d")->Value(), replacement);
+  EXPECT_EQ(child->Value(), replacement + replacement + replacement + replacement + replacement);
+
+  // The file still holds the references: it loads as the document just
+  // loaded from it.
+  std::unique_ptr<PLXmlDocument> other;
+  ASSERT_TRUE(PLXmlDocument::LoadFileExpecting(PathOf("a.xml"), *loaded, &other, error));
+  EXPECT_FALSE(other);
+
+  ASSERT_TRUE(loaded->SaveFile(PathOf("b.xml"), error));
+  const std::unique_ptr<PLXmlDocument> again = PLXmlDocument::LoadFile(PathOf("b.xml"), error);
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->SaveFile(PathOf("c.xml"), error));
+  EXPECT_EQ(ReadBytes("c.xml"), ReadBytes("b.xml"));
+}
+
 TEST(XmlNodeTest, NumericValues) {
   const struct {
     std::string text;
