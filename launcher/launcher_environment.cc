@@ -6,3 +6,5 @@ const LauncherLimits& GetLauncherLimits() {
 }
 
 void PrepareLauncherEnvironment() {}
+
+std::vector<std::wstring> InstallerEnvironmentAdditions() { return {}; }

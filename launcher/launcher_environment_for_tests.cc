@@ -4,9 +4,14 @@
 //   VX_TEST_SHARED_DATA_DIRECTORY  the machine-wide data folder
 //   VX_TEST_TASK_START_SECONDS     wait for "task.txt" (default 5)
 //   VX_TEST_TASK_FINISH_SECONDS    wait for "relaunch.txt" (default 60)
+// Every VX_TEST_ variable also goes on to the installer, whose stand-in takes
+// its instructions from them.
 #include "launcher/launcher_environment.h"
 
+#include <windows.h>
+
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 #include "platform/shared_folder_access.h"
@@ -49,4 +54,15 @@ const LauncherLimits& GetLauncherLimits() {
 void PrepareLauncherEnvironment() {
   const char* folder = std::getenv("VX_TEST_SHARED_DATA_DIRECTORY");
   if (folder != nullptr && *folder != '\0') g_fileSystem = new TestSharedDataFileSystem(folder);
+}
+
+std::vector<std::wstring> InstallerEnvironmentAdditions() {
+  std::vector<std::wstring> additions;
+  wchar_t* block = GetEnvironmentStringsW();
+  if (block == nullptr) return additions;
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    if (wcsncmp(entry, L"VX_TEST_", 8) == 0) additions.push_back(entry);
+  }
+  FreeEnvironmentStringsW(block);
+  return additions;
 }

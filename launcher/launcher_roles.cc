@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launcher/hand_over_checks.h"
+#include "launcher/held_copy.h"
 #include "launcher/launcher_environment.h"
 #include "launcher/private_folder.h"
 #include "launcher/update_installation.h"
@@ -82,7 +83,8 @@ void AppendMarker(const std::string& path, const std::string& text) {
 }
 
 // Copies the hand-over's installer into a private folder, validates that
-// copy and runs it, so that what runs is exactly what was checked.
+// copy and runs it, holding it from its copying until the installer has
+// ended, so that what runs is exactly what was checked.
 void InstallFromPrivateCopy(const std::string& prefix, const std::string& signature,
                             const std::string& version) {
   unsigned long error = 0;
@@ -92,16 +94,16 @@ void InstallFromPrivateCopy(const std::string& prefix, const std::string& signat
                       Win32ErrorDescription(error));
     return;
   }
-  const std::string installer = folder->Path() + "/update.exe";
-  if (!CopyFileW(Utf8ToWide(UpdateInstallerPath()).c_str(), Utf8ToWide(installer).c_str(),
-                 TRUE)) {
+  const std::unique_ptr<HeldCopy> installer =
+      HeldCopy::Create(UpdateInstallerPath(), folder->Path() + "/update.exe", &error);
+  if (installer == nullptr) {
     WriteInstallerLog("Installer only: *** could not copy the installer: " +
-                      Win32ErrorDescription(GetLastError()));
+                      Win32ErrorDescription(error));
     return;
   }
-  if (!ValidateUpdateFile(installer, signature, version, prefix + "/VexaTimeline.exe")) return;
+  if (!ValidateUpdateFile(*installer, signature, version, prefix + "/VexaTimeline.exe")) return;
   WriteInstallerLog("Installer only: Running installer");
-  RunInstaller(installer, prefix);
+  RunInstaller(installer->Path(), prefix);
 }
 
 }  // namespace

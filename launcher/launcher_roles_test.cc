@@ -48,24 +48,6 @@ std::vector<std::string> Between(const std::vector<std::string>& messages, const
   return std::vector<std::string>(begin, end == messages.end() ? end : end + 1);
 }
 
-std::string ReadUtf16Record(const std::string& path) {
-  const std::string bytes = ReadRawFile(path);
-  return WideToUtf8(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2));
-}
-
-std::vector<std::string> RecordLines(const std::string& path) {
-  std::vector<std::string> lines;
-  const std::string text = ReadUtf16Record(path);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    lines.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return lines;
-}
-
 class LauncherRolesTest : public ::testing::Test {
  protected:
   // System32's eventcreate.exe is the stand-in; it does nothing unless a

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "launcher/integrity_level.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/identifiers.h"
@@ -37,16 +38,20 @@ std::wstring CurrentUserSid() {
 }  // namespace
 
 std::unique_ptr<PrivateFolder> PrivateFolder::Create(unsigned long* error) {
-  const std::wstring user = CurrentUserSid();
-  if (user.empty()) {
-    *error = GetLastError();
-    return nullptr;
-  }
   // Protected (P): nothing inherited from the temporary folder. Full access
-  // for SYSTEM, the Administrators and this user, passed on to what the
-  // folder holds.
-  const std::wstring descriptor =
-      L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + user + L")";
+  // for SYSTEM and the Administrators, passed on to what the folder holds;
+  // the user's share and the label as the header says.
+  std::wstring descriptor = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+  if (RunsAtHighIntegrity()) {
+    descriptor += L"S:(ML;OICI;NW;;;HI)";
+  } else {
+    const std::wstring user = CurrentUserSid();
+    if (user.empty()) {
+      *error = GetLastError();
+      return nullptr;
+    }
+    descriptor += L"(A;OICI;FA;;;" + user + L")";
+  }
   PSECURITY_DESCRIPTOR security = nullptr;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor.c_str(), SDDL_REVISION_1,
                                                             &security, nullptr)) {
@@ -67,7 +72,21 @@ std::unique_ptr<PrivateFolder> PrivateFolder::Create(unsigned long* error) {
   *error = created ? ERROR_SUCCESS : GetLastError();
   LocalFree(security);
   if (!created) return nullptr;
-  return std::unique_ptr<PrivateFolder>(new PrivateFolder(NormalizeSlashes(WideToUtf8(folder))));
+  // Without delete sharing: nobody renames the folder away and puts another
+  // in its place.
+  const HANDLE held =
+      CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    RemoveDirectoryW(folder.c_str());
+    return nullptr;
+  }
+  return std::unique_ptr<PrivateFolder>(
+      new PrivateFolder(NormalizeSlashes(WideToUtf8(folder)), held));
 }
 
-PrivateFolder::~PrivateFolder() { g_fileSystem->RemoveDirectoryRecursively(m_path); }
+PrivateFolder::~PrivateFolder() {
+  m_folder.Reset();
+  g_fileSystem->RemoveDirectoryRecursively(m_path);
+}

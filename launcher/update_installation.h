@@ -8,13 +8,17 @@
 
 #include <string>
 
-// True when the installer at path may run: signature (base64) is a valid
-// update signature of the file under the built-in key (else abort (3)), the
-// file's Authenticode signer is one of the maker's names (else abort (4)),
-// and its own product version is expectedVersion and newer than that of
-// installedExecutable (else abort (5)), so that no validly signed older
-// installer runs. Logs each step.
-bool ValidateUpdateFile(const std::string& path, const std::string& signature,
+class HeldCopy;
+
+// True when the held installer may run: signature (base64) is a valid
+// update signature of its bytes, read through the held handle, under the
+// built-in key (else abort (3)), its Authenticode signer is one of the
+// maker's names (else abort (4)), and its own product version is
+// expectedVersion and newer than that of installedExecutable (else abort
+// (5)), so that no validly signed older installer runs. Signer and version
+// are read by the copy's path, which names the held bytes while it is held.
+// Logs each step.
+bool ValidateUpdateFile(const HeldCopy& installer, const std::string& signature,
                         const std::string& expectedVersion, const std::string& installedExecutable);
 
 // The executable's product version ("3.3.8"): the first translation's
@@ -23,8 +27,14 @@ bool ValidateUpdateFile(const std::string& path, const std::string& signature,
 std::string GetProductVersion(const std::string& path);
 
 // Runs the installer at path with the unattended switches and prefix as the
-// installation folder, asking for elevation, and returns when it has ended.
-// Logs a failed start with its error code, and the installer's exit code.
+// installation folder, and returns when it has ended; its current folder is
+// the one that holds it. A process at High integrity starts it itself, by
+// that path, with the system's environment variables (TEMP and TMP naming
+// the installer's folder, and InstallerEnvironmentAdditions()); a lower one
+// asks the shell to start it elevated ("runas"), which passes on the
+// process's own environment. The caller holds the file (HeldCopy) until
+// this returns. Logs a failed start with its error code, and the installer's
+// exit code.
 void RunInstaller(const std::string& path, const std::string& prefix);
 
 // The switches RunInstaller hands over: " --mode unattended

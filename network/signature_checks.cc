@@ -39,13 +39,22 @@ bool VerifyFileSignature(const std::string& path, const std::string& publicKey,
     // The check covers exactly the buffer read, the bytes a caller then uses.
     const IndexedArchiveData file = g_fileSystem->ReadBinaryFile(path, &readOk);
     if (!readOk) return false;
-    unsigned char signatureBytes[kSignatureSize];
-    if (!DecodeFixedBase64(signature, signatureBytes, sizeof signatureBytes)) return false;
-    return CheckSignature(file.Bytes(), static_cast<std::size_t>(file.size), key, signatureBytes);
+    return VerifySignature(file.Bytes(), static_cast<std::size_t>(file.size), publicKey, signature);
   } catch (const std::exception&) {
     // A file too large for memory cannot be checked.
     return false;
   }
+}
+
+bool VerifySignature(const void* data, std::size_t size, const std::string& publicKey,
+                     const std::string& signature) {
+  unsigned char key[kPublicKeySize];
+  unsigned char signatureBytes[kSignatureSize];
+  if (!DecodeFixedBase64(publicKey, key, sizeof key) ||
+      !DecodeFixedBase64(signature, signatureBytes, sizeof signatureBytes)) {
+    return false;
+  }
+  return CheckSignature(static_cast<const unsigned char*>(data), size, key, signatureBytes);
 }
 
 std::string AppcastSignedText(const Json::Value& appcast) {

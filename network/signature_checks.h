@@ -28,6 +28,10 @@ bool DecodeFixedBase64(const std::string& text, unsigned char* out, std::size_t 
 bool VerifyFileSignature(const std::string& path, const std::string& publicKey,
                          const std::string& signature);
 
+// True when signature is valid under publicKey for the size bytes at data.
+bool VerifySignature(const void* data, std::size_t size, const std::string& publicKey,
+                     const std::string& signature);
+
 // The text an appcast's signature covers: the compact JSON text of an object
 // holding only the appcast's "version", "patchFromVersion" and
 // "fullInstaller" (each copied whole; a missing one, or any member of an

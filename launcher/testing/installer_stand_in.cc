@@ -1,5 +1,7 @@
 // Stands in for the product's installer. Appends "<own path>|<command line>"
-// to the file VX_TEST_INSTALLER_RECORD names, then copies the program that
+// to the file VX_TEST_INSTALLER_RECORD names, and what it was started with,
+// "<current folder>|<TEMP>|<VX_USER_SETTING>", to the file
+// VX_TEST_INSTALLER_START_RECORD names; then copies the program that
 // VX_TEST_INSTALLER_PAYLOAD names to <prefix>\VexaTimeline.exe, the prefix
 // taken from --prefix "<folder>". Built with a version resource and signed
 // like the real one.
@@ -12,6 +14,11 @@
 int main() {
   const std::wstring commandLine = GetCommandLineW();
   AppendLineToRecord(L"VX_TEST_INSTALLER_RECORD", OwnPath() + L"|" + commandLine);
+  wchar_t current[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+  AppendLineToRecord(L"VX_TEST_INSTALLER_START_RECORD",
+                     std::wstring(current, length < MAX_PATH ? length : 0) + L"|" +
+                         EnvironmentText(L"TEMP") + L"|" + EnvironmentText(L"VX_USER_SETTING"));
   const std::wstring switchText = L"--prefix \"";
   const std::size_t start = commandLine.find(switchText);
   if (start == std::wstring::npos) return 3;

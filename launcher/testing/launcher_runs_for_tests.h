@@ -49,6 +49,23 @@ inline std::string RunProgram(const std::string& program, const std::string& arg
   return output;
 }
 
+// The lines of a record the test tools append to (UTF-16, CR LF after each
+// line), as UTF-8 without their line ends.
+inline std::vector<std::string> RecordLines(const std::string& path) {
+  const std::string bytes = ReadRawFile(path);
+  const std::string text =
+      WideToUtf8(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2));
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  return lines;
+}
+
 // The messages of installer.log, grouped by the process that wrote them, in
 // the order the processes first wrote.
 struct LoggingProcess {
