@@ -5,6 +5,7 @@
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
 #include "platform/text_utilities.h"
+#include "platform/win_file_identity.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ bool IsAcceptablePrefix(const std::string& prefix) {
   }
   const std::string program = prefix + "/VexaTimeline.exe";
   return g_fileSystem->Exists(program) && !g_fileSystem->IsDirectory(program);
+}
+
+bool IsPrefixOf(const std::string& prefix, const std::string& installation) {
+  return IsAcceptablePrefix(prefix) && IsAcceptablePrefix(installation) &&
+         SameFileSystemItem(Utf8ToWide(prefix), Utf8ToWide(installation)).value_or(false);
 }
 
 bool IsHandedOverPrefix(const std::string& prefix, const std::string& handedOver) {

@@ -154,7 +154,15 @@ void RelaunchApplication(const std::string& path) {
   const VXWINScopedHandle program(info.hProcess);
 }
 
-void RunInstallationOnly(const Json::Value& root) {
+namespace {
+
+// The installer-only role's steps for installation, the folder the caller
+// trusts: "install"."prefix" must name it, or refusal is logged and nothing
+// else happens. The installer is then given installation, not the file's
+// text, which could reach the folder through a link another user may
+// change.
+void RunInstallation(const Json::Value& root, const std::string& installation,
+                     const std::string& refusal) {
   WriteInstallerLog("Installer only: Executing Installation-only");
   const Json::Value& install = InstallObject(root);
   if (!install.isMember("filepath") || !install.isMember("prefix") ||
@@ -170,14 +178,30 @@ void RunInstallationOnly(const Json::Value& root) {
     WriteInstallerLog("Aborting: Could not find valid configuration file (2)");
     return;
   }
+  if (!IsPrefixOf(prefix, installation)) {
+    WriteInstallerLog("Installer only: *** refused install.json for " + prefix + ", " + refusal +
+                      installation);
+    WriteInstallerLog("Aborting: Could not find valid configuration file (2)");
+    return;
+  }
   WriteInstallerLog("Installer only: Notifying initial app that install has started");
   AppendMarker(TaskMarkerPath(), "started");
   WriteInstallerLog("Installer only: Validating installer");
-  InstallFromPrivateCopy(prefix, JsonText(install["signature"]), JsonText(root["version"]));
+  InstallFromPrivateCopy(installation, JsonText(install["signature"]), JsonText(root["version"]));
   // Written however the run ended, so that the user role never waits out its
   // limit and then starts a second installer.
   WriteInstallerLog("Installer only: Writing relaunch file");
   AppendMarker(RelaunchMarkerPath(), "relaunch");
+}
+
+}  // namespace
+
+void RunInstallationOnly(const Json::Value& root) {
+  // The scheduled task runs the installed launcher, under Program Files,
+  // beside the program; install.json, which any user can write, does not
+  // choose where an elevated installer installs.
+  RunInstallation(root, g_fileSystem->ExecutableDirectory(),
+                  "not the launcher's own installation: ");
 }
 
 void RunInstallAndLaunch(const Json::Value& root, const std::string& installJsonPath,
@@ -221,7 +245,10 @@ void RunInstallAndLaunch(const Json::Value& root, const std::string& installJson
   if (installed != version) {
     WriteInstallerLog(
         "RunInstallAndLaunch(): Install appears to have failed, running regular installer");
-    RunInstallationOnly(root);
+    // Into the folder already checked against the command line: this copy of
+    // the launcher runs from the AutoUpdate folder, not the installation.
+    RunInstallation(root, handedOverPrefix,
+                    "not the installation that started the launcher: ");
   }
 
   if (relaunchPath.empty()) {

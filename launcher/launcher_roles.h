@@ -40,7 +40,11 @@ std::string HandedOverPrefix(const wchar_t* commandLine);
 void RunInstallAndLaunch(const Json::Value& root, const std::string& installJsonPath,
                          const std::string& handedOverPrefix);
 
-// The installer-only role; the user role's fallback as well.
+// The installer-only role, for the launcher's own installation only: the
+// folder of the running launcher when it holds VexaTimeline.exe. An
+// "install"."prefix" that names another folder is refused: logged, and
+// nothing is started or written. (The user role's fallback takes the same
+// steps for the folder it was told on its command line.)
 void RunInstallationOnly(const Json::Value& root);
 
 // SharedDataPath("AutoUpdate/") + "task.txt" and + "relaunch.txt".

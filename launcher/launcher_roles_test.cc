@@ -69,6 +69,7 @@ class LauncherRolesTest : public ::testing::Test {
     files_.CreateDirectories(installed_);
     files_.CreateDirectories(records_);
     ASSERT_TRUE(files_.CopyFile(LauncherTool("VexaTimeline-3.3.8.exe"), InstalledProgram()));
+    ASSERT_TRUE(files_.CopyFile(VX_LAUNCHER_FOR_TESTS, InstalledLauncher()));
     autoUpdate_ = g_fileSystem->SharedDataPath("AutoUpdate");
     // VexaTimeline has logged there before it hands over.
     g_fileSystem->SharedDataPath("Logs");
@@ -77,7 +78,7 @@ class LauncherRolesTest : public ::testing::Test {
     SetEnvironment("VX_TEST_SHARED_DATA_DIRECTORY", g_fileSystem->SharedDataDirectory());
     SetEnvironment("VX_TEST_TASK_START_SECONDS", "5");
     SetEnvironment("VX_TEST_EVENTCREATE_RECORD", records_ + "/eventcreate.txt");
-    SetEnvironment("VX_TEST_EVENTCREATE_STARTS", BuildMachinePath(VX_LAUNCHER_FOR_TESTS));
+    SetEnvironment("VX_TEST_EVENTCREATE_STARTS", BuildMachinePath(InstalledLauncher()));
     SetEnvironment("VX_TEST_INSTALLER_RECORD", records_ + "/installer.txt");
     SetEnvironment("VX_TEST_INSTALLER_PAYLOAD", LauncherTool("VexaTimeline-3.3.9.exe"));
     SetEnvironment("VX_TEST_RELAUNCH_RECORD", records_ + "/relaunch.txt");
@@ -100,6 +101,8 @@ class LauncherRolesTest : public ::testing::Test {
   }
 
   std::string InstalledProgram() const { return installed_ + "/VexaTimeline.exe"; }
+  // The launcher installed beside the program, which the scheduled task runs.
+  std::string InstalledLauncher() const { return installed_ + "/VexaTimelineInstallLauncher.exe"; }
   std::string InstallJson() const { return autoUpdate_ + "/install.json"; }
   std::string UpdateExe() const { return autoUpdate_ + "/update.exe"; }
   std::string LogPath() { return g_fileSystem->SharedDataPath("Logs") + "/installer.log"; }
@@ -123,12 +126,18 @@ class LauncherRolesTest : public ::testing::Test {
     WriteRawFile(InstallJson(), CompactJsonText(root));
   }
 
-  std::string Run(const std::string& arguments) {
+  // Runs the launcher, by default the one outside the installation, as
+  // VexaTimeline runs its copy in the AutoUpdate folder.
+  std::string Run(const std::string& arguments,
+                  const std::string& launcher = VX_LAUNCHER_FOR_TESTS) {
     DWORD exitCode = 1;
-    const std::string output = RunProgram(VX_LAUNCHER_FOR_TESTS, arguments, &exitCode);
+    const std::string output = RunProgram(launcher, arguments, &exitCode);
     EXPECT_EQ(exitCode, 0u) << output;
     return output;
   }
+
+  // The installer-only role as the scheduled task runs it.
+  void RunTask() { Run("", InstalledLauncher()); }
 
   // The messages of the process that logged "Launched with mode: " + mode first.
   std::vector<std::string> ProcessLog(const std::string& mode) {
@@ -303,6 +312,9 @@ TEST_F(LauncherRolesTest, WithoutTheTaskTheUserRoleInstallsOnce) {
       }));
   EXPECT_THAT(log, Contains("RunInstallAndLaunch(): Installation complete, Relaunching"));
   EXPECT_FALSE(g_fileSystem->Exists(InstallJson()));
+  // This launcher lies beside no program: the folder it was told stands.
+  EXPECT_THAT(RecordLines(records_ + "/installer.txt")[0],
+              ::testing::EndsWith(InstallerParameters(BuildMachinePath(installed_))));
 }
 
 TEST_F(LauncherRolesTest, StaleStartMarkerTheUserCannotDeleteDoesNotCount) {
@@ -366,7 +378,7 @@ TEST_F(LauncherRolesTest, ValidationRefusesBeforeTheInstallerRuns) {
     g_fileSystem->RemoveItem(autoUpdate_ + "/relaunch.txt");
     HandOver(c.installer, c.version, false,
              c.badSignature ? SignWithTestUpdateKey("other bytes") : std::string());
-    Run("");
+    RunTask();
     const std::vector<std::string> log = ProcessLog("");
     std::vector<std::string> expected = c.log;
     expected.insert(expected.begin(), "Installer only: Validating installer");
@@ -391,7 +403,7 @@ TEST_F(LauncherRolesTest, MarkersThatAreLinksToOtherFilesAreNotWritten) {
                                 nullptr))
         << GetLastError();
   }
-  Run("");
+  RunTask();
   EXPECT_EQ(ReadRawFile(other), "[other]\r\n");
   const std::vector<std::string> log = ProcessLog("");
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
@@ -477,11 +489,66 @@ TEST_F(LauncherRolesTest, HostileInstallerPathOrPrefixRunsNothing) {
     root["install"]["signature"] = signature;
     root["version"] = "3.3.9";
     WriteHandOverJson(root);
-    Run("");
+    RunTask();
     EXPECT_THAT(ProcessLog(""), Contains(kAbort2));
     EXPECT_FALSE(g_fileSystem->Exists(records_ + "/installer.txt"));
     EXPECT_FALSE(g_fileSystem->Exists(autoUpdate_ + "/task.txt"));
   }
+}
+
+// install.json names the folder to install into, but any user can write it:
+// the elevated role installs only into the installation it belongs to.
+TEST_F(LauncherRolesTest, ElevatedRoleInstallsOnlyIntoItsOwnInstallation) {
+  // A folder of the user's own with an empty VexaTimeline.exe: no version,
+  // so any signed installer would count as newer.
+  const std::string own = files_ / "own";
+  files_.CreateDirectories(own);
+  WriteRawFile(own + "/VexaTimeline.exe", "");
+  std::string launcherFolder = NormalizeSlashes(BuildMachinePath(VX_LAUNCHER_FOR_TESTS));
+  launcherFolder.resize(launcherFolder.rfind('/'));
+  std::string otherSpelling = BuildMachinePath(installed_);
+  for (char& c : otherSpelling) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  auto handOverInto = [&](const std::string& prefix) {
+    HandOver("installer-3.3.9-Plinthwork.exe", "3.3.9", false);
+    Json::Value root;
+    ASSERT_TRUE(ParseJsonText(ReadRawFile(InstallJson()), &root));
+    root["install"]["prefix"] = prefix;
+    WriteHandOverJson(root);
+  };
+  const struct {
+    const char* name;
+    std::string launcher;
+    std::string prefix;
+    std::string ownInstallation;
+  } refused[] = {
+      {"a folder of the user's", InstalledLauncher(), own, installed_},
+      {"a launcher beside no program", VX_LAUNCHER_FOR_TESTS, installed_, launcherFolder},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    g_fileSystem->RemoveItem(LogPath());
+    handOverInto(c.prefix);
+    Run("", c.launcher);
+    const std::vector<std::string> log = ProcessLog("");
+    EXPECT_EQ(Between(log, "Installer only: Executing Installation-only", kAbort2),
+              std::vector<std::string>({
+                  "Installer only: Executing Installation-only",
+                  "Installer only: *** refused install.json for " + c.prefix +
+                      ", not the launcher's own installation: " + c.ownInstallation,
+                  kAbort2,
+              }));
+    EXPECT_FALSE(g_fileSystem->Exists(records_ + "/installer.txt"));
+    EXPECT_FALSE(g_fileSystem->Exists(autoUpdate_ + "/task.txt"));
+  }
+
+  SCOPED_TRACE("its own installation, spelt otherwise");
+  g_fileSystem->RemoveItem(LogPath());
+  handOverInto(otherSpelling);
+  RunTask();
+  const std::vector<std::string> installs = RecordLines(records_ + "/installer.txt");
+  ASSERT_EQ(installs.size(), 1u);
+  EXPECT_THAT(installs[0], ::testing::EndsWith(InstallerParameters(installed_)));
+  EXPECT_EQ(GetProductVersion(InstalledProgram()), "3.3.9");
 }
 
 TEST_F(LauncherRolesTest, RelaunchesOnlyTheInstalledProgram) {
