@@ -67,7 +67,8 @@ bool StartsWith(const std::string& text, const std::string& prefix);
 std::pair<std::size_t, std::size_t> FindFirstDelimiter(const std::string& text,
                                                        const std::vector<std::string>& delimiters);
 // The non-empty pieces between delimiter occurrences. Delimiters must be
-// non-empty; empty ones are ignored.
+// non-empty; empty ones are ignored. Each delimiter is searched over the text
+// once, so the time is linear in the text's length.
 std::vector<std::string> SplitByDelimiters(const std::string& text,
                                            const std::vector<std::string>& delimiters);
 // SplitByDelimiters with line feed, carriage return and U+2028.
