@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <regex>
 
 namespace {
 
@@ -314,11 +313,6 @@ std::string TrimCharacters(const std::string& text, const std::string& character
   }
   const std::size_t last = text.find_last_not_of(characters);
   return text.substr(first, last - first + 1);
-}
-
-bool RegexSearch(const std::string& text, const std::string& pattern) {
-  const std::regex compiled(pattern, std::regex::ECMAScript);
-  return std::regex_search(text, compiled);
 }
 
 std::int32_t CompareVersions(const std::string& a, const std::string& b) {

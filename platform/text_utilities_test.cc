@@ -316,14 +316,6 @@ TEST(TextUtilitiesTest, TrimCharacters) {
   EXPECT_EQ(TrimCharacters("abc", ""), "abc");
 }
 
-TEST(TextUtilitiesTest, RegexSearch) {
-  EXPECT_TRUE(RegexSearch("https://example.com", R"(^\w+:\/\/)"));
-  EXPECT_FALSE(RegexSearch("C:/file.vexa", R"(^\w+:\/\/)"));
-  EXPECT_TRUE(RegexSearch("app_path=C:\\x", R"(\bapp_path=\b)"));
-  EXPECT_FALSE(RegexSearch("APP_PATH=C:\\x", R"(\bapp_path=\b)"));  // case-sensitive
-  EXPECT_THROW(RegexSearch("x", "(unclosed"), std::regex_error);
-}
-
 TEST(TextUtilitiesTest, CompareVersions) {
   EXPECT_LT(CompareVersions("1.2", "1.2.0"), 0);
   EXPECT_GT(CompareVersions("1.10", "1.9"), 0);
