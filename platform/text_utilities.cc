@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <regex>
 
 namespace {
 
@@ -218,26 +217,43 @@ std::pair<std::size_t, std::size_t> FindFirstDelimiter(
 
 std::vector<std::string> SplitByDelimiters(const std::string& text,
                                            const std::vector<std::string>& delimiters) {
-  // An empty delimiter would be found at 0 with length 0 for ever; callers
-  // are meant to pass non-empty delimiters, so empty ones are dropped.
-  std::vector<std::string> usable;
+  // Each delimiter's next occurrence is kept until the walk passes it: the
+  // text is searched once per delimiter, not once per piece, which for many
+  // short lines would take time quadratic in the text's length.
+  // An empty delimiter would be found at every position with length 0;
+  // callers are meant to pass non-empty delimiters, so empty ones are dropped.
+  std::vector<std::pair<const std::string*, std::size_t>> next;
   for (const std::string& delimiter : delimiters) {
     if (!delimiter.empty()) {
-      usable.push_back(delimiter);
+      next.emplace_back(&delimiter, text.find(delimiter));
     }
   }
   std::vector<std::string> pieces;
-  std::string remaining = text;
-  std::pair<std::size_t, std::size_t> found = FindFirstDelimiter(remaining, usable);
-  while (found.first != remaining.size()) {
-    if (found.first > 0) {
-      pieces.push_back(remaining.substr(0, found.first));
+  std::size_t start = 0;
+  for (;;) {
+    // The earliest occurrence at or after start; equal positions keep the
+    // earlier delimiter of the list, as FindFirstDelimiter does.
+    std::size_t position = std::string::npos;
+    std::size_t length = 0;
+    for (std::pair<const std::string*, std::size_t>& delimiter : next) {
+      if (delimiter.second != std::string::npos && delimiter.second < start) {
+        delimiter.second = text.find(*delimiter.first, start);
+      }
+      if (delimiter.second < position) {
+        position = delimiter.second;
+        length = delimiter.first->size();
+      }
     }
-    remaining.erase(0, found.first + found.second);
-    found = FindFirstDelimiter(remaining, usable);
+    if (position == std::string::npos) {
+      break;
+    }
+    if (position > start) {
+      pieces.push_back(text.substr(start, position - start));
+    }
+    start = position + length;
   }
-  if (!remaining.empty()) {
-    pieces.push_back(remaining);
+  if (start < text.size()) {
+    pieces.push_back(text.substr(start));
   }
   return pieces;
 }
@@ -297,11 +313,6 @@ std::string TrimCharacters(const std::string& text, const std::string& character
   }
   const std::size_t last = text.find_last_not_of(characters);
   return text.substr(first, last - first + 1);
-}
-
-bool RegexSearch(const std::string& text, const std::string& pattern) {
-  const std::regex compiled(pattern, std::regex::ECMAScript);
-  return std::regex_search(text, compiled);
 }
 
 std::int32_t CompareVersions(const std::string& a, const std::string& b) {

@@ -67,7 +67,8 @@ bool StartsWith(const std::string& text, const std::string& prefix);
 std::pair<std::size_t, std::size_t> FindFirstDelimiter(const std::string& text,
                                                        const std::vector<std::string>& delimiters);
 // The non-empty pieces between delimiter occurrences. Delimiters must be
-// non-empty; empty ones are ignored.
+// non-empty; empty ones are ignored. Each delimiter is searched over the text
+// once, so the time is linear in the text's length.
 std::vector<std::string> SplitByDelimiters(const std::string& text,
                                            const std::vector<std::string>& delimiters);
 // SplitByDelimiters with line feed, carriage return and U+2028.
@@ -84,11 +85,6 @@ std::string TrimCharacters(const std::string& text, const std::string& character
 
 // Other functions.
 
-// True when the ECMAScript pattern matches anywhere in the text; a pattern
-// that does not compile raises std::regex_error. Not for text from a page or
-// a document: the matcher recurses per character it repeats over and takes
-// quadratic time on long words.
-bool RegexSearch(const std::string& text, const std::string& pattern);
 // Negative when a is the older version, 0 when equal, positive when newer.
 std::int32_t CompareVersions(const std::string& a, const std::string& b);
 // The first line with anything but blanks in it, trimmed; empty when none.

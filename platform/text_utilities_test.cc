@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -240,6 +241,13 @@ TEST(TextUtilitiesTest, SplitByDelimiters) {
   EXPECT_EQ(SplitByDelimiters("abc", {}), (Lines{"abc"}));
   // An empty delimiter (a caller's error) is ignored rather than looping.
   EXPECT_EQ(SplitByDelimiters("a-b", {"", "-"}), (Lines{"a", "b"}));
+  // Overlapping delimiters: the earliest occurrence wins, and at one position
+  // the delimiter that comes first in the list.
+  EXPECT_EQ(SplitByDelimiters("a\r\nb\rc", {"\r\n", "\r"}), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(SplitByDelimiters("a\r\nb\rc", {"\r", "\r\n"}), (Lines{"a", "\nb", "c"}));
+  EXPECT_EQ(SplitByDelimiters("xabyb", {"b", "ab"}), (Lines{"x", "y"}));
+  EXPECT_EQ(SplitByDelimiters("ababa", {"ba", "ab"}), (Lines{"a"}));
+  EXPECT_EQ(SplitByDelimiters("a--b-", {"--", "-"}), (Lines{"a", "b"}));
 }
 
 TEST(TextUtilitiesTest, SplitLines) {
@@ -247,6 +255,26 @@ TEST(TextUtilitiesTest, SplitLines) {
   EXPECT_EQ(SplitLines("\r\n\n\r"), Lines{});
   EXPECT_EQ(SplitLines("one\xE2\x80\xA8two\nthree"), (Lines{"one", "two", "three"}));
   EXPECT_EQ(SplitLines("single"), (Lines{"single"}));
+}
+
+// A megabyte of one-character lines, as a large lock file may hold. The bound
+// is generous: the split takes under a second, where one that searched the
+// rest of the text for every delimiter at every line (the other two line
+// breaks only come at the end) took about five minutes.
+TEST(TextUtilitiesTest, SplitLinesOfAMegabyte) {
+  std::string text;
+  Lines expected;
+  while (text.size() < (1 << 20)) {
+    expected.push_back(std::string(1, static_cast<char>('a' + expected.size() % 26)));
+    text += expected.back() + "\n";
+  }
+  text += "x\r\ny\xE2\x80\xA8z";
+  expected.insert(expected.end(), {"x", "y", "z"});
+  const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  const Lines lines = SplitLines(text);
+  const std::chrono::steady_clock::duration taken = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count(), 30000);
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(TextUtilitiesTest, SplitByAnyOfAndSplitToSet) {
@@ -286,14 +314,6 @@ TEST(TextUtilitiesTest, TrimCharacters) {
   EXPECT_EQ(TrimCharacters("", "-"), "");
   EXPECT_EQ(TrimCharacters(" \t x \r\n", " \r\n\t"), "x");
   EXPECT_EQ(TrimCharacters("abc", ""), "abc");
-}
-
-TEST(TextUtilitiesTest, RegexSearch) {
-  EXPECT_TRUE(RegexSearch("https://example.com", R"(^\w+:\/\/)"));
-  EXPECT_FALSE(RegexSearch("C:/file.vexa", R"(^\w+:\/\/)"));
-  EXPECT_TRUE(RegexSearch("app_path=C:\\x", R"(\bapp_path=\b)"));
-  EXPECT_FALSE(RegexSearch("APP_PATH=C:\\x", R"(\bapp_path=\b)"));  // case-sensitive
-  EXPECT_THROW(RegexSearch("x", "(unclosed"), std::regex_error);
 }
 
 TEST(TextUtilitiesTest, CompareVersions) {
