@@ -47,7 +47,7 @@ bool IsAcceptablePrefix(const std::string& prefix) {
   return g_fileSystem->Exists(program) && !g_fileSystem->IsDirectory(program);
 }
 
-bool IsPrefixOf(const std::string& prefix, const std::string& installation) {
+bool NamesInstallation(const std::string& prefix, const std::string& installation) {
   return IsAcceptablePrefix(prefix) && IsAcceptablePrefix(installation) &&
          SameFileSystemItem(Utf8ToWide(prefix), Utf8ToWide(installation)).value_or(false);
 }

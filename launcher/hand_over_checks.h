@@ -25,7 +25,7 @@ bool IsAcceptablePrefix(const std::string& prefix);
 // True when prefix and installation are both acceptable prefixes and name
 // one folder, compared as the system finds them (other spellings of the
 // folder count; another folder holding a VexaTimeline.exe does not).
-bool IsPrefixOf(const std::string& prefix, const std::string& installation);
+bool NamesInstallation(const std::string& prefix, const std::string& installation);
 
 // True when prefix names the folder the launcher was told on its command
 // line, handedOver ("\\" and "/" alike, letters in any case); never for an

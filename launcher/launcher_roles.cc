@@ -178,7 +178,7 @@ void RunInstallation(const Json::Value& root, const std::string& installation,
     WriteInstallerLog("Aborting: Could not find valid configuration file (2)");
     return;
   }
-  if (!IsPrefixOf(prefix, installation)) {
+  if (!NamesInstallation(prefix, installation)) {
     WriteInstallerLog("Installer only: *** refused install.json for " + prefix + ", " + refusal +
                       installation);
     WriteInstallerLog("Aborting: Could not find valid configuration file (2)");

@@ -24,9 +24,9 @@ std::string FormatLogTime(std::int64_t secondsSince1970);
 
 // Appends one line to SharedDataPath("Logs") + "/installer.log", creating the
 // folder and file when missing (only the file in a process that holds the
-// machine-wide data folder, platform/shared_folder_access.h). Control characters in message are written as
-// "?", so that a text from outside (a signer's name) can neither end the line
-// nor forge another. Any thread; the file is opened for appending for each
+// machine-wide data folder, platform/shared_folder_access.h). Control
+// characters in message are written as "?", so that a text from outside (a
+// signer's name) can neither end the line nor forge another. Any thread; the file is opened for appending for each
 // line and the line goes out in one write, so the two programs share it
 // without a lock (AppendToPlainFile: a log file or "Logs" folder that is a
 // link is not written). A line that cannot be written is lost without a
