@@ -1,9 +1,8 @@
 #include "launcher/hand_over_checks.h"
 
-#include <windows.h>
-
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/full_path_name.h"
 #include "platform/text_utilities.h"
 #include "platform/win_file_identity.h"
 
@@ -14,12 +13,8 @@ std::string WithForwardSlashes(std::string path) {
   return path;
 }
 
-// Windows compares file names without regard to case.
 bool SamePathText(const std::string& a, const std::string& b) {
-  const std::wstring wideA = Utf8ToWide(WithForwardSlashes(a));
-  const std::wstring wideB = Utf8ToWide(WithForwardSlashes(b));
-  return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
-                              static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+  return SameFileNameText(Utf8ToWide(WithForwardSlashes(a)), Utf8ToWide(WithForwardSlashes(b)));
 }
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -14,6 +14,7 @@
 #include "platform/device_names.h"
 #include "platform/encoding_utilities.h"
 #include "platform/file_system_delegate.h"
+#include "platform/full_path_name.h"
 #include "platform/json_text.h"
 #include "platform/text_utilities.h"
 #include "platform/user_preference_store.h"
@@ -49,9 +50,7 @@ bool IsBundleInUse(const std::string& name) {
   const std::wstring wide = Utf8ToWide(name);
   for (const bool isReader : {false, true}) {
     const std::wstring installed = Utf8ToWide(LaunchBundleName(isReader));
-    if (!installed.empty() &&
-        CompareStringOrdinal(installed.c_str(), static_cast<int>(installed.size()), wide.c_str(),
-                             static_cast<int>(wide.size()), TRUE) == CSTR_EQUAL) {
+    if (!installed.empty() && SameFileNameText(installed, wide)) {
       return true;
     }
   }

@@ -17,3 +17,8 @@ bool FullPathName(const std::wstring& path, std::wstring* full) {
   }
   return false;
 }
+
+bool SameFileNameText(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}

@@ -63,10 +63,8 @@ std::wstring FinalPath(HANDLE handle) {
   }
 }
 
-// Windows compares file names without regard to case.
 bool SamePathText(const std::wstring& a, const std::wstring& b) {
-  return !a.empty() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                            static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+  return !a.empty() && SameFileNameText(a, b);
 }
 
 // True when path begins with folder and a separator, letters in any case.

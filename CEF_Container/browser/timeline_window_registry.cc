@@ -48,8 +48,7 @@ bool IsSameDocumentPath(const std::string& a, const std::string& b) {
   if (!FullPath(a, &full_a) || !FullPath(b, &full_b)) {
     return NormalizeSlashes(a) == NormalizeSlashes(b);
   }
-  return CompareStringOrdinal(full_a.c_str(), static_cast<int>(full_a.size()), full_b.c_str(),
-                              static_cast<int>(full_b.size()), TRUE) == CSTR_EQUAL;
+  return SameFileNameText(full_a, full_b);
 }
 
 PendingOpenRequest TimelineWindowRegistry::Register(TimelineWindowController* controller) {
